@@ -1,0 +1,67 @@
+// quorvane-pack: the image packer for scripts and build systems.
+
+#include <array>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace cli {
+namespace {
+
+constexpr std::array kCommands{
+    Command{"create", "create [-o OUTPUT] FILE...",
+            "pack FILEs, in order and under their base names, into OUTPUT (default a.bin)",
+            runCreate},
+};
+
+void printHelp()
+{
+    std::cout << "Usage: quorvane-pack COMMAND [ARGS...]\n"
+                 "Packs web pages and their assets into a firmware image.\n\n"
+                 "Commands:\n";
+    for (const Command& command : kCommands)
+        std::cout << "  " << command.usage << "\n      " << command.summary << "\n";
+    std::cout << "\nOptions:\n"
+                 "  --help       show this help and exit\n"
+                 "  --version    show the version and exit\n\n"
+                 "Exit status: 0 success, 1 input refused or image not valid, 2 usage error,\n"
+                 "3 file error.\n";
+}
+
+}  // namespace
+
+void report(std::string_view text)
+{
+    std::cerr << "quorvane-pack: " << text << '\n';
+}
+
+int usageError(std::string_view text)
+{
+    report(text);
+    std::cerr << "Try 'quorvane-pack --help' for more information.\n";
+    return kExitUsage;
+}
+
+}  // namespace cli
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty())
+        return cli::usageError("no command given");
+    if (args[0] == "--help" || args[0] == "-h") {
+        cli::printHelp();
+        return cli::kExitSuccess;
+    }
+    if (args[0] == "--version") {
+        std::cout << "quorvane-pack " QUORVANE_VERSION "\n";
+        return cli::kExitSuccess;
+    }
+    for (const cli::Command& command : cli::kCommands) {
+        if (command.name == args[0])
+            return command.run(std::span(args).subspan(1));
+    }
+    return cli::usageError("unknown command '" + std::string(args[0]) + "'");
+}

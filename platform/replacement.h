@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "file.h"
+
+namespace platform {
+
+// Writes a new version of a file beside it and swaps it in with one rename, so that the file
+// always holds either its old contents or the whole new ones. Until commit() succeeds, and on
+// every failure, the target keeps its contents byte for byte and its permission bits; the
+// temporary file never outlives this object. Errors name the target's absolute path.
+class FileReplacement {
+public:
+    // Refuses, as access denied and before anything is created, a target that exists but is
+    // not a regular file or may not be written: no write access for this user, or no write
+    // permission bit at all (which holds against root too).
+    explicit FileReplacement(const std::string& target);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    // Buffered: nothing is visible before commit(), so small writes cost no system call.
+    void write(const void* data, std::size_t count);
+
+    // Flushes the new contents to the device and renames them over the target.
+    void commit();
+
+    const std::string& targetName() const noexcept { return m_target; }
+
+private:
+    void flush();
+
+    std::string m_target;
+    std::string m_temporary;
+    unsigned m_mode = 0;
+    bool m_keepMode = false;
+    File m_file;
+    std::array<unsigned char, 16384> m_buffer{};
+    std::size_t m_buffered = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// "00 0a FF" -> {0x00, 0x0a, 0xff}; spaces and "|" separate bytes for readability.
+Bytes fromHex(std::string_view hex);
+
+// `count` bytes that differ from file to file (by `seed`) and from the fill byte's pattern.
+Bytes pattern(std::size_t count, unsigned seed);
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes);
+Bytes readFile(const std::filesystem::path& path);
+
+// Names in `folder`, sorted; shows a temporary file left behind.
+std::vector<std::string> listFolder(const std::filesystem::path& folder);
+
+// Each test runs in a fresh folder of its own, made the current directory, as the window's
+// builds do; the folder and the old current directory are restored afterwards.
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path folder() const { return m_folder; }
+    // The absolute path of `name` in the folder, as file reports show it.
+    std::string absolute(const std::string& name) const { return (m_folder / name).string(); }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_previous;
+};
+
+// Runs `body` in a child process, as the unprivileged user "nobody" when the tests run as root,
+// so that permission faults show up as they do for a user. Returns what the child wrote to
+// `out` in `body` (its result), or "child failed" when it did not end normally.
+std::string runInChild(bool dropRoot, const std::function<std::string()>& body);
+
+}  // namespace testing_support

@@ -1,1 +1,118 @@
+// quorvane-pack create, run as the built binary.
+
+#include <array>
+#include <filesystem>
+
+#include "image/build.h"
 #include "support.h"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+const std::string kPack = QUORVANE_PACK;
+
+class PackCreate : public TempFolderTest {};
+
+TEST_F(PackCreate, WritesTheSameBytesAsTheCoreSilently)
+{
+    fs::create_directories("site/img");
+    writeFile("site/index.htm", pattern(1000, 1));
+    writeFile("site/img/logo.gif", pattern(345, 2));
+    writeFile("site/img/style.css", Bytes{});
+
+    const RunResult run = runProgram(
+        kPack, {"create", "site/index.htm", "site/img/logo.gif", "site/img/style.css"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+
+    const Bytes file = readFile("a.bin");
+    ASSERT_EQ(file.size(), 4u + 320 + 1345);
+    // Stored under their base names, in the order given.
+    const Bytes header = fromHex(
+        "00 00 06 81 | 03 00 00 00 | 81 06 00 00 | 20 20 20 20 20 20 20 20 20 20 20 20"
+        "| 40 01 00 00 E8 03 00 00 69 6E 64 65 78 2E 68 74 6D 00 20 20"
+        "| 28 05 00 00 59 01 00 00 6C 6F 67 6F 2E 67 69 66 00 20 20 20"
+        "| 81 06 00 00 00 00 00 00 73 74 79 6C 65 2E 63 73 73 00 20 20");
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<long>(header.size())), header);
+
+    static std::array<std::uint8_t, image::kImageCapacity> buffer;
+    const std::vector<image::ImageSource> sources{{"index.htm", "site/index.htm"},
+                                                  {"logo.gif", "site/img/logo.gif"},
+                                                  {"style.css", "site/img/style.css"}};
+    ASSERT_EQ(image::packImage(sources, buffer, "core.bin", {}), image::BuildCheck::Fits);
+    EXPECT_EQ(file, readFile("core.bin"));
+}
+
+TEST_F(PackCreate, OutputOptionNamesTheImageFile)
+{
+    writeFile("index.htm", pattern(10, 1));
+    fs::create_directory("out");
+    const RunResult run = runProgram(kPack, {"create", "-o", "out/web.bin", "index.htm"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile("out/web.bin").size(), 334u);
+    EXPECT_FALSE(fs::exists("a.bin"));
+}
+
+TEST_F(PackCreate, ExitCodesAndReports)
+{
+    writeFile("index.htm", pattern(10, 1));
+    writeFile("huge.bin", Bytes(131072, 1));
+    writeFile("much-too-long.htm", pattern(10, 2));
+    std::vector<std::string> sixteen{"create"};
+    for (int i = 0; i < 16; ++i)
+        sixteen.push_back("index.htm");
+    const std::string usageHint = "Try 'quorvane-pack --help' for more information.\n";
+
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {sixteen, 1, "quorvane-pack: Too many files.\n"},
+        {{"create", "index.htm", "huge.bin"}, 1, "quorvane-pack: There is too big file.\n"},
+        {{"create", "much-too-long.htm"}, 1, "quorvane-pack: There is too long file name.\n"},
+        {{"create", "index.htm", "missing.htm"}, 3, "quorvane-pack: missing.htm was not found.\n"},
+        {{"create", "-o", "ro.bin", "index.htm"}, 3,
+         "quorvane-pack: Access to " + absolute("ro.bin") + " was denied.\n"},
+        {{}, 2, "quorvane-pack: no command given\n" + usageHint},
+        {{"pack", "index.htm"}, 2, "quorvane-pack: unknown command 'pack'\n" + usageHint},
+        {{"create"}, 2, "quorvane-pack: no input files\n" + usageHint},
+        {{"create", "index.htm", "-o"}, 2, "quorvane-pack: option -o needs a file name\n" + usageHint},
+        {{"create", "-x", "index.htm"}, 2, "quorvane-pack: unknown option -x\n" + usageHint},
+    };
+    writeFile("ro.bin", fromHex("00 00 00 00"));
+    fs::permissions("ro.bin", fs::perms::owner_read);
+    for (const auto& c : cases) {
+        const RunResult run = runProgram(kPack, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists("a.bin")) << c.err;
+    }
+    EXPECT_EQ(readFile("ro.bin"), fromHex("00 00 00 00"));
+}
+
+TEST_F(PackCreate, DoubleDashEndsTheOptions)
+{
+    writeFile("-o", pattern(3, 1));
+    const RunResult run = runProgram(kPack, {"create", "--", "-o"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile("a.bin")[4 + 28], '-');
+}
+
+TEST(PackInfo, HelpAndVersion)
+{
+    const RunResult version = runProgram(kPack, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "quorvane-pack 1.0.0.1\n");
+
+    const RunResult help = runProgram(kPack, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("create [-o OUTPUT] FILE..."), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+}  // namespace

@@ -1,1 +1,190 @@
+// File faults with real files: each gives its report and leaves an existing a.bin as it was,
+// with no temporary file behind.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <filesystem>
+
+#include "image/build.h"
+#include "platform/file_error.h"
 #include "support.h"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+const Bytes kOldImage = fromHex("00 00 00 02 AB CD");
+
+// Packs `sources`; returns the report, or "" when the image was written.
+std::string pack(const std::vector<image::ImageSource>& sources, int* progressCalls = nullptr)
+{
+    static std::array<std::uint8_t, image::kImageCapacity> buffer;
+    try {
+        image::packImage(sources, buffer, "a.bin", [&](int) {
+            if (progressCalls)
+                ++*progressCalls;
+        });
+    } catch (const platform::FileException& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::vector<image::ImageSource> named(std::initializer_list<std::string> names)
+{
+    std::vector<image::ImageSource> sources;
+    for (const std::string& name : names)
+        sources.push_back({name, name});
+    return sources;
+}
+
+class FileFault : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        writeFile("index.htm", pattern(1000, 1));
+        writeFile("a.bin", kOldImage);
+    }
+
+    // An existing a.bin keeps its bytes and the folder holds exactly `names`.
+    void expectOldImageAnd(std::vector<std::string> names)
+    {
+        EXPECT_EQ(readFile("a.bin"), kOldImage);
+        names.push_back("a.bin");
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(listFolder(folder()), names);
+    }
+};
+
+TEST_F(FileFault, UnopenableInputsAreReportedByCauseAndName)
+{
+    fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    const std::string tooLong(300, 'x');
+
+    const struct {
+        std::string name;
+        std::string report;
+    } cases[] = {
+        {"missing.htm", "missing.htm was not found."},
+        {"folder", "Access to folder was denied."},
+        // A FIFO without a writer must neither block the build nor be packed.
+        {"fifo", "Access to fifo was denied."},
+        {tooLong, tooLong + " contains an invalid path."},
+    };
+    int progressCalls = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(pack(named({"index.htm", c.name}), &progressCalls), c.report);
+        expectOldImageAnd({"index.htm", "folder", "fifo"});
+    }
+    EXPECT_EQ(progressCalls, 0);
+}
+
+TEST_F(FileFault, UnreadableInputIsAccessDenied)
+{
+    fs::permissions("index.htm", fs::perms::none);
+    // Root reads anything, so the build runs as an ordinary user.
+    EXPECT_EQ(runInChild(true, [] { return pack(named({"index.htm"})); }),
+              "Access to index.htm was denied.");
+    expectOldImageAnd({"index.htm"});
+}
+
+TEST_F(FileFault, InputShorterThanItsLengthIsNeverPackedWithFill)
+{
+    // sysfs reports a length of a page and delivers only a few bytes: a file that shrank
+    // between being measured and being read.
+    const std::string shrinking = "/sys/devices/system/cpu/online";
+    struct stat info {};
+    if (::stat(shrinking.c_str(), &info) != 0 || info.st_size <= 64)
+        GTEST_SKIP() << "no sysfs file whose length exceeds its contents";
+    EXPECT_EQ(pack({{"online", shrinking}}),
+              "An attempt was made to access " + shrinking + " past its end.");
+    expectOldImageAnd({"index.htm"});
+}
+
+TEST_F(FileFault, ReadOnlyImageIsRefusedBeforeTheProgressMoves)
+{
+    const std::string report = "Access to " + absolute("a.bin") + " was denied.";
+
+    // No write bit at all holds against root too.
+    fs::permissions("a.bin", fs::perms::owner_read | fs::perms::group_read);
+    int progressCalls = 0;
+    EXPECT_EQ(pack(named({"index.htm"}), &progressCalls), report);
+    EXPECT_EQ(progressCalls, 0);
+    expectOldImageAnd({"index.htm"});
+
+    // Writable by its owner only, and the build runs as somebody else.
+    fs::permissions("a.bin", fs::perms::owner_read | fs::perms::owner_write);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(runInChild(true, [] { return pack(named({"index.htm"})); }), report);
+        expectOldImageAnd({"index.htm"});
+    }
+}
+
+TEST_F(FileFault, ImageThatIsAFolderIsAccessDenied)
+{
+    fs::remove("a.bin");
+    fs::create_directory("a.bin");
+    EXPECT_EQ(pack(named({"index.htm"})), "Access to " + absolute("a.bin") + " was denied.");
+    EXPECT_TRUE(fs::is_directory("a.bin"));
+    EXPECT_EQ(listFolder(folder()), (std::vector<std::string>{"a.bin", "index.htm"}));
+}
+
+TEST_F(FileFault, FolderThatMayNotBeWrittenIsAccessDenied)
+{
+    fs::create_directory("locked");
+    writeFile("locked/index.htm", pattern(10, 2));
+    fs::permissions("locked", fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec);
+    if (::geteuid() != 0 && ::access("locked", W_OK) == 0)
+        GTEST_SKIP() << "cannot make a folder this user may not write";
+    const std::string report = "Access to " + absolute("locked/a.bin") + " was denied.";
+    EXPECT_EQ(runInChild(true,
+                         [] {
+                             fs::current_path("locked");
+                             return pack(named({"index.htm"}));
+                         }),
+              report);
+    EXPECT_EQ(listFolder(folder() / "locked"), std::vector<std::string>{"index.htm"});
+}
+
+TEST_F(FileFault, FullDeviceDuringTheWriteKeepsTheOldImage)
+{
+    writeFile("photo.jpg", pattern(60000, 2));
+    // The file size limit stands in for a full device; without SIGXFSZ ignored, the write
+    // would kill the process instead of failing.
+    const std::string report = runInChild(false, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20000, 20000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return pack(named({"index.htm", "photo.jpg"}));
+    });
+    EXPECT_EQ(report, "Disk full while accessing " + absolute("a.bin") + ".");
+    expectOldImageAnd({"index.htm", "photo.jpg"});
+}
+
+TEST_F(FileFault, ReplacedImageKeepsItsPermissionBits)
+{
+    fs::permissions("a.bin", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(pack(named({"index.htm"})), "");
+    EXPECT_EQ(readFile("a.bin").size(), 1324u);
+    EXPECT_EQ(fs::status("a.bin").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::remove("a.bin");
+    const mode_t previous = ::umask(022);
+    ASSERT_EQ(pack(named({"index.htm"})), "");
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(::stat("a.bin", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+}  // namespace

@@ -46,4 +46,14 @@ private:
 // `out` in `body` (its result), or "child failed" when it did not end normally.
 std::string runInChild(bool dropRoot, const std::function<std::string()>& body);
 
+// What a program run printed and how it ended.
+struct RunResult {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` in the current directory, with no standard input.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args);
+
 }  // namespace testing_support

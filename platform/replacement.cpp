@@ -35,12 +35,16 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
         throw FileException(causeFromErrno(errno), m_target);
     }
 
+    // A hidden name beside the target, so the rename stays within one file system; exclusive
+    // creation and the pid keep two packers apart.
     const std::filesystem::path targetPath(m_target);
-    const std::string stem =
-        (targetPath.parent_path() / ("." + targetPath.filename().string() + ".")).string();
-    // Exclusive creation under a name of our own; the pid keeps two packers apart.
+    std::string hidden(".");
+    hidden += targetPath.filename().string();
+    hidden += '.';
+    hidden += std::to_string(::getpid());
+    const std::string stem = (targetPath.parent_path() / hidden).string();
     for (unsigned attempt = 0;; ++attempt) {
-        m_temporary = stem + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        m_temporary = stem + "-" + std::to_string(attempt) + ".tmp";
         if (m_file.createNew(m_temporary, m_target))
             break;
         if (errno != EEXIST || attempt == 99)
@@ -54,13 +58,9 @@ FileReplacement::~FileReplacement()
         ::unlink(m_temporary.c_str());
 }
 
-void FileReplacement::write(const void* data, std::size_t count)
+void FileReplacement::writeSlow(const void* data, std::size_t count)
 {
     const auto* in = static_cast<const unsigned char*>(data);
-    if (count == 1 && m_buffered < m_buffer.size()) {
-        m_buffer[m_buffered++] = *in;
-        return;
-    }
     while (count > 0) {
         if (m_buffered == m_buffer.size())
             flush();
@@ -88,14 +88,6 @@ void FileReplacement::commit()
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         throw FileException(causeFromErrno(errno), m_target);
     m_temporary.clear();
-
-    // Make the rename itself durable; the new contents are in place whatever this says.
-    const std::string folder = std::filesystem::path(m_target).parent_path().string();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace platform

@@ -23,7 +23,15 @@ public:
     ~FileReplacement();
 
     // Buffered: nothing is visible before commit(), so small writes cost no system call.
-    void write(const void* data, std::size_t count);
+    void write(const void* data, std::size_t count)
+    {
+        // The image goes out a byte per call; keep that path to a store.
+        if (count == 1 && m_buffered < m_buffer.size()) {
+            m_buffer[m_buffered++] = *static_cast<const unsigned char*>(data);
+            return;
+        }
+        writeSlow(data, count);
+    }
 
     // Flushes the new contents to the device and renames them over the target.
     void commit();
@@ -31,6 +39,7 @@ public:
     const std::string& targetName() const noexcept { return m_target; }
 
 private:
+    void writeSlow(const void* data, std::size_t count);
     void flush();
 
     std::string m_target;
@@ -38,7 +47,7 @@ private:
     unsigned m_mode = 0;
     bool m_keepMode = false;
     File m_file;
-    std::array<unsigned char, 16384> m_buffer{};
+    std::array<unsigned char, 65536> m_buffer{};
     std::size_t m_buffered = 0;
 };
 

@@ -65,8 +65,8 @@ struct Site {
         folder = stem;
         const std::size_t total = image::kImageCapacity - image::kDataStart;
         for (std::size_t i = 0; i < image::kMaxFiles; ++i) {
-            const std::size_t size = i + 1 < image::kMaxFiles ? total / image::kMaxFiles
-                                                               : total - 14 * (total / 15);
+            const std::size_t size =
+                i + 1 < image::kMaxFiles ? total / image::kMaxFiles : total - 14 * (total / 15);
             const std::string name = "page" + std::to_string(i) + ".htm";
             std::ofstream(folder / name, std::ios::binary) << std::string(size, char('a' + i));
             sources.push_back({name, (folder / name).string()});
@@ -110,7 +110,8 @@ void BM_PlainWriteOfTheSameBytes(benchmark::State& state)
     for (auto _ : state) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 || ::write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size()) ||
-            ::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temporary.c_str(), output.c_str()) != 0)
+            ::fsync(fd) != 0 || ::close(fd) != 0 ||
+            std::rename(temporary.c_str(), output.c_str()) != 0)
             state.SkipWithError("plain write failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

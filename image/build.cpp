@@ -12,7 +12,8 @@ ImageSource sourceFromListText(std::string_view text)
 {
     std::string name;
     name.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(name), [](char c) { return c != '/'; });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(name),
+                 [](char c) { return c != '/'; });
     return {name, name};
 }
 

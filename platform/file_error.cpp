@@ -7,27 +7,20 @@ namespace platform {
 FileCause causeFromErrno(int error) noexcept
 {
     switch (error) {
-    case ENOENT:
-        return FileCause::NotFound;
+    case ENOENT: return FileCause::NotFound;
     case EACCES:
     case EPERM:
-    case EISDIR:
-        return FileCause::AccessDenied;
+    case EISDIR: return FileCause::AccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-        return FileCause::DiskFull;
+    case EFBIG: return FileCause::DiskFull;
     case EMFILE:
-    case ENFILE:
-        return FileCause::TooManyOpenFiles;
-    case EIO:
-        return FileCause::HardwareIo;
+    case ENFILE: return FileCause::TooManyOpenFiles;
+    case EIO: return FileCause::HardwareIo;
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP:
-        return FileCause::InvalidPath;
-    default:
-        return FileCause::Unknown;
+    case ELOOP: return FileCause::InvalidPath;
+    default: return FileCause::Unknown;
     }
 }
 
@@ -44,8 +37,7 @@ std::string_view textTemplate(FileCause cause) noexcept
     case FileCause::InvalidHandle: return "An invalid file handle was associated with %1.";
     case FileCause::RemoveCurrentDirectory:
         return "%1 could not be removed because it is the current directory.";
-    case FileCause::DirectoryFull:
-        return "%1 could not be created because the directory is full.";
+    case FileCause::DirectoryFull: return "%1 could not be created because the directory is full.";
     case FileCause::SeekFailed: return "Seek failed on %1";
     case FileCause::HardwareIo: return "A hardware I/O error was reported while accessing %1.";
     case FileCause::SharingViolation: return "A sharing violation occurred while accessing %1.";

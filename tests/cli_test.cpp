@@ -22,8 +22,8 @@ TEST_F(PackCreate, WritesTheSameBytesAsTheCoreSilently)
     writeFile("site/img/logo.gif", pattern(345, 2));
     writeFile("site/img/style.css", Bytes{});
 
-    const RunResult run = runProgram(
-        kPack, {"create", "site/index.htm", "site/img/logo.gif", "site/img/style.css"});
+    const RunResult run =
+        runProgram(kPack, {"create", "site/index.htm", "site/img/logo.gif", "site/img/style.css"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -75,12 +75,15 @@ TEST_F(PackCreate, ExitCodesAndReports)
         {{"create", "index.htm", "huge.bin"}, 1, "quorvane-pack: There is too big file.\n"},
         {{"create", "much-too-long.htm"}, 1, "quorvane-pack: There is too long file name.\n"},
         {{"create", "index.htm", "missing.htm"}, 3, "quorvane-pack: missing.htm was not found.\n"},
-        {{"create", "-o", "ro.bin", "index.htm"}, 3,
+        {{"create", "-o", "ro.bin", "index.htm"},
+         3,
          "quorvane-pack: Access to " + absolute("ro.bin") + " was denied.\n"},
         {{}, 2, "quorvane-pack: no command given\n" + usageHint},
         {{"pack", "index.htm"}, 2, "quorvane-pack: unknown command 'pack'\n" + usageHint},
         {{"create"}, 2, "quorvane-pack: no input files\n" + usageHint},
-        {{"create", "index.htm", "-o"}, 2, "quorvane-pack: option -o needs a file name\n" + usageHint},
+        {{"create", "index.htm", "-o"},
+         2,
+         "quorvane-pack: option -o needs a file name\n" + usageHint},
         {{"create", "-x", "index.htm"}, 2, "quorvane-pack: unknown option -x\n" + usageHint},
     };
     writeFile("ro.bin", fromHex("00 00 00 00"));

@@ -140,9 +140,8 @@ TEST_F(FileFault, FolderThatMayNotBeWrittenIsAccessDenied)
 {
     fs::create_directory("locked");
     writeFile("locked/index.htm", pattern(10, 2));
-    fs::permissions("locked", fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec);
+    fs::permissions("locked", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
     if (::geteuid() != 0 && ::access("locked", W_OK) == 0)
         GTEST_SKIP() << "cannot make a folder this user may not write";
     const std::string report = "Access to " + absolute("locked/a.bin") + " was denied.";
@@ -172,7 +171,8 @@ TEST_F(FileFault, FullDeviceDuringTheWriteKeepsTheOldImage)
 
 TEST_F(FileFault, ReplacedImageKeepsItsPermissionBits)
 {
-    fs::permissions("a.bin", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions("a.bin",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_EQ(pack(named({"index.htm"})), "");
     EXPECT_EQ(readFile("a.bin").size(), 1324u);
     EXPECT_EQ(fs::status("a.bin").permissions(),

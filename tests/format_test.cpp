@@ -63,8 +63,9 @@ const GoldenCase kGoldenCases[] = {
     {"TwelveByteNameBeforeAnotherEntry",
      {{"abcdefgh.htm", 5}, {"b", 1}},
      330,
-     {{24, "40 01 00 00 05 00 00 00 61 62 63 64 65 66 67 68 2E 68 74 6D"
-           "| 45 01 00 00 01 00 00 00 62 00 20 20 20 20 20 20 20 20 20 20"}}},
+     {{24,
+       "40 01 00 00 05 00 00 00 61 62 63 64 65 66 67 68 2E 68 74 6D"
+       "| 45 01 00 00 01 00 00 00 62 00 20 20 20 20 20 20 20 20 20 20"}}},
     {"EmptyFileTakesNoBytes",
      {{"empty", 0}, {"ten", 10}},
      334,
@@ -75,9 +76,10 @@ const GoldenCase kGoldenCases[] = {
      {{"a.htm", 100}, {"b.gif", 200}, {"c.css", 300}},
      924,
      {{0, "00 00 03 98 | 03 00 00 00 | 98 03 00 00"},
-      {24, "40 01 00 00 64 00 00 00 61 2E 68 74 6D 00 20 20 20 20 20 20"
-           "| A4 01 00 00 C8 00 00 00 62 2E 67 69 66 00 20 20 20 20 20 20"
-           "| 6C 02 00 00 2C 01 00 00 63 2E 63 73 73 00 20 20 20 20 20 20"}}},
+      {24,
+       "40 01 00 00 64 00 00 00 61 2E 68 74 6D 00 20 20 20 20 20 20"
+       "| A4 01 00 00 C8 00 00 00 62 2E 67 69 66 00 20 20 20 20 20 20"
+       "| 6C 02 00 00 2C 01 00 00 63 2E 63 73 73 00 20 20 20 20 20 20"}}},
     {"ExactlyFull",
      {{"big.bin", 131072 - 320}},
      131076,
@@ -92,8 +94,9 @@ const GoldenCase kGoldenCases[] = {
     {"SameFileTwice",
      {{"page.htm", 3}, {"page.htm", 3}},
      330,
-     {{24, "40 01 00 00 03 00 00 00 70 61 67 65 2E 68 74 6D 00 20 20 20"
-           "| 43 01 00 00 03 00 00 00 70 61 67 65 2E 68 74 6D 00 20 20 20"}}},
+     {{24,
+       "40 01 00 00 03 00 00 00 70 61 67 65 2E 68 74 6D 00 20 20 20"
+       "| 43 01 00 00 03 00 00 00 70 61 67 65 2E 68 74 6D 00 20 20 20"}}},
     {"EmptyListIsHeaderOnly",
      {},
      324,
@@ -140,7 +143,8 @@ TEST_P(GoldenImage, WritesTheExpectedBytes)
     }
     // Free directory slots stay fill bytes, and the data area is the files back to back.
     const std::size_t directoryEnd = 4 + 20 + 20 * c.files.size();
-    EXPECT_EQ(Bytes(file.begin() + directoryEnd, file.begin() + 324), Bytes(324 - directoryEnd, 0x20));
+    EXPECT_EQ(Bytes(file.begin() + directoryEnd, file.begin() + 324),
+              Bytes(324 - directoryEnd, 0x20));
     EXPECT_EQ(Bytes(file.begin() + 324, file.end()), data);
 }
 
@@ -169,13 +173,18 @@ const RefusedCase kRefusedCases[] = {
      {{"a.htm", 100000}, {"b.htm", 131072 - 320 - 100000 + 1}},
      BuildCheck::TooBigFile,
      "There is too big file."},
-    {"ThirteenByteName", {{"abcdefghi.htm", 10}}, BuildCheck::TooLongName,
+    {"ThirteenByteName",
+     {{"abcdefghi.htm", 10}},
+     BuildCheck::TooLongName,
      "There is too long file name."},
-    {"TooBigAndTooLongNamedIsTooBig", {{"much-too-long-name.bin", 131072}},
-     BuildCheck::TooBigFile, "There is too big file."},
+    {"TooBigAndTooLongNamedIsTooBig",
+     {{"much-too-long-name.bin", 131072}},
+     BuildCheck::TooBigFile,
+     "There is too big file."},
     {"MultibyteNameOfThirteenBytes",
      {{"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x", 1}},  // 7 characters, 13 bytes
-     BuildCheck::TooLongName, "There is too long file name."},
+     BuildCheck::TooLongName,
+     "There is too long file name."},
 };
 
 class RefusedImage : public TempFolderTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -218,7 +227,8 @@ TEST_F(ImageBuild, EveryBuildStartsFromFillBytes)
     writeFile("big", Bytes(5000, 0xAB));
     writeFile("small", Bytes(10, 0xCD));
     ASSERT_EQ(image::buildImage(listSources({{"big", 5000}}), buffer), BuildCheck::Fits);
-    ASSERT_EQ(image::packImage(listSources({{"small", 10}}), buffer, "a.bin", {}), BuildCheck::Fits);
+    ASSERT_EQ(image::packImage(listSources({{"small", 10}}), buffer, "a.bin", {}),
+              BuildCheck::Fits);
     const Bytes file = readFile("a.bin");
     ASSERT_EQ(file.size(), 334u);
     // Nothing of the first build survives past the second one's end.

@@ -57,9 +57,9 @@ TEST(ProgressPosition, IsTheDoubleQuotientScaledAndTruncated)
         std::uint32_t k, n;
         int position;
     } cases[] = {
-        {1, 350, 0},      {203, 350, 57},  {350, 350, 100}, {7, 100, 7},
-        {29, 100, 28},  // 0.29 * 100.0 is 28.999999999999996
-        {1, 131072, 0},   {131072, 131072, 100},
+        {1, 350, 0},    {203, 350, 57},        {350, 350, 100},
+        {7, 100, 7},    {29, 100, 28},  // 0.29 * 100.0 is 28.999999999999996
+        {1, 131072, 0}, {131072, 131072, 100},
     };
     for (const auto& c : cases)
         EXPECT_EQ(image::progressPosition(c.k, c.n), c.position) << c.k << "/" << c.n;

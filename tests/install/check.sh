@@ -1,0 +1,373 @@
+#!/usr/bin/env bash
+# Checks Quorvane as a user gets it, not as the build leaves it: installs a Release build into a
+# staging folder and validates what lands there, then builds the Debian package, installs it on
+# this machine, runs both programs from /usr/bin and removes the package again.
+#
+# Build folders: QUORVANE_INSTALL_BUILD_DIR (default build-install) and QUORVANE_PACK_DIR
+# (default build-pack), both relative to the source tree. Installing the package needs root;
+# sudo is used when not running as root.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+source_dir=$PWD
+
+build=${QUORVANE_INSTALL_BUILD_DIR:-build-install}
+pack=${QUORVANE_PACK_DIR:-build-pack}
+case $build in /*) ;; *) build=$source_dir/$build ;; esac
+case $pack in /*) ;; *) pack=$source_dir/$pack ;; esac
+stage=$build/stage
+
+app_id=io.github.quorvane.Quorvane
+passed=0
+failed=0
+
+pass() { echo "PASS: $1"; passed=$((passed + 1)); }
+fail() {
+  echo "FAIL: $1"
+  [ $# -gt 1 ] && [ -n "$2" ] && printf '%s\n' "$2" | sed 's/^/    /'
+  failed=$((failed + 1))
+}
+finish() {
+  echo "install check: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ] && exit 0
+  exit 1
+}
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+work=$(mktemp -d)
+installed_package=no
+gui_pid=
+cleanup() {
+  [ -n "$gui_pid" ] && kill -KILL "$gui_pid" 2>/dev/null
+  if [ "$installed_package" = yes ]; then
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y quorvane >/dev/null 2>&1
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+bash .ci/install-deps test || { fail "installing the tools the check needs"; finish; }
+
+# The window is part of the package whenever its sources are in the tree and the build has
+# not switched it off.
+gui=yes
+[ -f app/CMakeLists.txt ] || gui=no
+case ${QUORVANE_GUI:-ON} in OFF | off | 0 | NO | no | FALSE | false) gui=no ;; esac
+gui_option=ON
+[ "$gui" = yes ] || gui_option=OFF
+if [ "$gui" = yes ]; then
+  echo "install check: with the window program"
+else
+  echo "install check: without the window program (app/ not in the tree or QUORVANE_GUI off)"
+fi
+
+# --- the staged install ---------------------------------------------------------------------
+
+if ! output=$(cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+                    -DQUORVANE_GUI=$gui_option -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF \
+                    -DQUORVANE_SANITIZE=OFF 2>&1) ||
+   ! output=$(cmake --build "$build" -j"$(nproc)" 2>&1); then
+  fail "Release build in $build" "$(printf '%s\n' "$output" | tail -n 30)"
+  finish
+fi
+pass "Release build in $build"
+
+rm -rf "$stage"
+if output=$(DESTDIR=$stage cmake --install "$build" 2>&1); then
+  pass "cmake --install into $stage"
+else
+  fail "cmake --install into $stage" "$output"
+  finish
+fi
+
+expected_files=(usr/bin/quorvane-pack usr/share/man/man1/quorvane-pack.1.gz)
+if [ "$gui" = yes ]; then
+  expected_files+=(usr/bin/Quorvane
+                   "usr/share/applications/$app_id.desktop"
+                   "usr/share/metainfo/$app_id.metainfo.xml"
+                   "usr/share/icons/hicolor/16x16/apps/$app_id.png"
+                   "usr/share/icons/hicolor/32x32/apps/$app_id.png")
+fi
+missing=()
+for file in "${expected_files[@]}"; do
+  [ -f "$stage/$file" ] || missing+=("$file")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  pass "staged tree holds ${#expected_files[@]} expected files"
+else
+  fail "staged tree holds the expected files" "missing: ${missing[*]}"
+fi
+
+# A program in /usr/bin should find its libraries through the system, not a run path.
+for program in quorvane-pack Quorvane; do
+  [ -f "$stage/usr/bin/$program" ] || continue
+  if readelf -d "$stage/usr/bin/$program" | grep -q -E 'RPATH|RUNPATH'; then
+    fail "$program carries no run path" "$(readelf -d "$stage/usr/bin/$program" | grep PATH)"
+  else
+    pass "$program carries no run path"
+  fi
+done
+
+if [ "$gui" = yes ]; then
+  desktop=$stage/usr/share/applications/$app_id.desktop
+  metainfo=$stage/usr/share/metainfo/$app_id.metainfo.xml
+  # desktop-file-validate exits 0 on warnings and hints; any output at all counts as a fault.
+  output=$(desktop-file-validate "$desktop" 2>&1)
+  if [ $? -eq 0 ] && [ -z "$output" ]; then
+    pass "desktop-file-validate"
+  else
+    fail "desktop-file-validate" "$output"
+  fi
+
+  output=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+  if [ $? -eq 0 ] && ! grep -q -E '^[EW]: ' <<<"$output"; then
+    pass "appstreamcli validate --no-net"
+  else
+    fail "appstreamcli validate --no-net" "$output"
+  fi
+
+  # The metainfo, the desktop entry and the icons as one installed tree.
+  output=$(appstreamcli validate-tree --no-net "$stage" 2>&1)
+  if [ $? -eq 0 ] && ! grep -q -E '^[EW]: ' <<<"$output"; then
+    pass "appstreamcli validate-tree --no-net"
+  else
+    fail "appstreamcli validate-tree --no-net" "$output"
+  fi
+
+  exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+  icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+  if [ -x "$stage/usr/bin/${exec_line%% *}" ] &&
+     [ -f "$stage/usr/share/icons/hicolor/32x32/apps/$icon_name.png" ]; then
+    pass "desktop entry's Exec and Icon are installed"
+  else
+    fail "desktop entry's Exec and Icon are installed" "Exec=$exec_line Icon=$icon_name"
+  fi
+
+  sizes_ok=yes
+  sizes=""
+  for icon in "$stage"/usr/share/icons/hicolor/*/apps/"$app_id".png; do
+    size=${icon#"$stage"/usr/share/icons/hicolor/}
+    size=${size%%/*}
+    actual=$(file -b "$icon")
+    sizes+="$size: $actual"$'\n'
+    grep -q "PNG image data, ${size/x/ x }," <<<"$actual" || sizes_ok=no
+  done
+  if [ "$sizes_ok" = yes ]; then
+    pass "hicolor icons are PNGs of their folder's size"
+  else
+    fail "hicolor icons are PNGs of their folder's size" "$sizes"
+  fi
+fi
+
+# --- the manual page --------------------------------------------------------------------------
+
+page=$stage/usr/share/man/man1/quorvane-pack.1.gz
+output=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null)
+if [ $? -eq 0 ] && [ -z "$output" ]; then
+  pass "man -l renders the page without warnings"
+else
+  fail "man -l renders the page without warnings" "$output"
+fi
+
+# Every command the built program lists in its help has its own entry in the page.
+rendered=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null)
+commands=$("$build/cli/quorvane-pack" --help |
+           sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\)\( .*\)\{0,1\}$/\1/p')
+undocumented=()
+for command in $commands; do
+  grep -q -E "^       $command( |\$)" <<<"$rendered" || undocumented+=("$command")
+done
+for status in 0 1 2 3; do
+  sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$rendered" | grep -q -E "^       $status\b" ||
+    undocumented+=("exit status $status")
+done
+if [ -n "$commands" ] && [ ${#undocumented[@]} -eq 0 ]; then
+  pass "page covers every command ($(echo $commands)) and exit status"
+else
+  fail "page covers every command and exit status" \
+       "commands in --help: $(echo $commands); not in the page: ${undocumented[*]}"
+fi
+
+# --- the Debian package -----------------------------------------------------------------------
+
+rm -f "$pack"/quorvane_*.deb
+if output=$(cpack --config "$build/CPackConfig.cmake" -B "$pack" 2>&1); then
+  pass "cpack builds the package"
+else
+  fail "cpack builds the package" "$output"
+  finish
+fi
+deb=$(ls "$pack"/quorvane_*.deb 2>/dev/null | head -n 1)
+if [ "$(basename "${deb:-none}")" = "quorvane_1.0.0.1_$(dpkg --print-architecture).deb" ]; then
+  pass "package file $(basename "$deb")"
+else
+  fail "package file quorvane_1.0.0.1_<arch>.deb" "found: $(ls "$pack")"
+  finish
+fi
+
+depends=$(dpkg-deb -f "$deb" Depends)
+fields="Package=$(dpkg-deb -f "$deb" Package) Version=$(dpkg-deb -f "$deb" Version)"
+wanted_depends=(libc6 libstdc++6)
+[ "$gui" = yes ] && wanted_depends+=(libqt6widgets6 libqt6gui6 libqt6core6)
+depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
+missing=()
+for package in "${wanted_depends[@]}"; do
+  grep -q -x -F "$package" <<<"$depends_names" || missing+=("$package")
+done
+if [ "$fields" = "Package=quorvane Version=1.0.0.1" ] && [ ${#missing[@]} -eq 0 ]; then
+  pass "control fields and shared-library dependencies ($depends)"
+else
+  fail "control fields and shared-library dependencies" \
+       "$fields; Depends: $depends; missing: ${missing[*]}"
+fi
+
+contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+missing=()
+for file in "${expected_files[@]}"; do
+  grep -q -x "\./$file" <<<"$contents" || missing+=("$file")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  pass "package holds the staged files under /usr"
+else
+  fail "package holds the staged files under /usr" "missing: ${missing[*]}"
+fi
+
+# --- the installed package --------------------------------------------------------------------
+
+if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q 'install ok installed'; then
+  fail "quorvane is not installed before the check" \
+       "the check installs and removes the package itself; remove it first"
+  finish
+fi
+packages_before=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' |
+                  awk '$2 ~ /^.i/ { print $1 }' | sort)
+
+cp "$deb" "$work/"
+installed_package=yes
+if output=$(cd "$work" && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+                             apt-get install -y "./$(basename "$deb")" 2>&1); then
+  pass "apt-get install ./$(basename "$deb")"
+else
+  fail "apt-get install ./$(basename "$deb")" "$(printf '%s\n' "$output" | tail -n 20)"
+  finish
+fi
+
+output=$(timeout 10 /usr/bin/quorvane-pack --version 2>&1)
+if [ "$output" = "quorvane-pack 1.0.0.1" ]; then
+  pass "/usr/bin/quorvane-pack --version"
+else
+  fail "/usr/bin/quorvane-pack --version" "$output"
+fi
+
+# Two files packed from the installed program: index.htm (10 bytes) and logo.gif (3 bytes)
+# make an image of 333 bytes (0x14d) in a file of 337.
+mkdir "$work/pack"
+printf '<p>hi</p>\n' >"$work/pack/index.htm"
+printf 'GIF' >"$work/pack/logo.gif"
+fill_20=$(printf '20%.0s' $(seq 1 12))
+free_entries=$(printf '20%.0s' $(seq 1 260))
+expected_hex="0000014d""02000000""4d010000""$fill_20"
+expected_hex+="40010000""0a000000""696e6465782e68746d002020"
+expected_hex+="4a010000""03000000""6c6f676f2e67696600202020"
+expected_hex+="$free_entries"
+expected_hex+="3c703e68693c2f703e0a""474946"
+output=$(cd "$work/pack" && timeout 10 /usr/bin/quorvane-pack create index.htm logo.gif 2>&1)
+status=$?
+actual_hex=$(od -An -v -tx1 "$work/pack/a.bin" 2>/dev/null | tr -d ' \n')
+length=$(stat -c %s "$work/pack/a.bin" 2>/dev/null)
+if [ $status -eq 0 ] && [ -z "$output" ] && [ "$length" = 337 ] &&
+   [ "$actual_hex" = "$expected_hex" ]; then
+  pass "/usr/bin/quorvane-pack create: a.bin of 337 bytes, bytes as expected"
+else
+  fail "/usr/bin/quorvane-pack create" \
+       "exit $status, output '$output', length ${length:-none}
+expected $expected_hex
+actual   $actual_hex"
+fi
+
+output=$(man -w quorvane-pack 2>&1)
+if [ "$output" = /usr/share/man/man1/quorvane-pack.1.gz ]; then
+  pass "man finds the installed page"
+else
+  fail "man finds the installed page" "$output"
+fi
+
+if [ "$gui" = yes ]; then
+  # A private runtime folder keeps Qt's note about a missing XDG_RUNTIME_DIR out of stderr.
+  mkdir -m 700 "$work/runtime" "$work/gui"
+
+  # Under offscreen the window must come up and keep running: nothing on stderr, still alive
+  # after 3 seconds, and ended by our signal rather than by a crash of its own.
+  (cd "$work/gui" && exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" \
+                          /usr/bin/Quorvane >"$work/gui.out" 2>"$work/gui.err") &
+  gui_pid=$!
+  sleep 3
+  if kill -0 "$gui_pid" 2>/dev/null; then
+    kill -TERM "$gui_pid"
+    wait "$gui_pid"
+    status=$?
+    alive=yes
+  else
+    wait "$gui_pid"
+    status=$?
+    alive=no
+  fi
+  gui_pid=
+  if [ "$alive" = yes ] && [ $status -eq 143 ] && [ ! -s "$work/gui.err" ]; then
+    pass "/usr/bin/Quorvane runs under offscreen, stderr clean"
+  else
+    fail "/usr/bin/Quorvane runs under offscreen" \
+         "still running after 3 s: $alive, exit status $status, stderr:
+$(cat "$work/gui.err")"
+  fi
+
+  # Qt's minimal platform saves each frame it is asked to show as a PNG: a frame of the main
+  # window proves that the window was built, laid out and painted.
+  mkdir "$work/frames"
+  (cd "$work/frames" && exec env QT_QPA_PLATFORM=minimal QT_DEBUG_BACKINGSTORE=1 \
+                            XDG_RUNTIME_DIR="$work/runtime" /usr/bin/Quorvane \
+                            >/dev/null 2>"$work/frames.err") &
+  gui_pid=$!
+  for _ in $(seq 1 30); do
+    ls "$work/frames"/output*.png >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 1
+  kill -TERM "$gui_pid" 2>/dev/null
+  wait "$gui_pid"
+  gui_pid=
+  frame=$(ls "$work/frames"/output*.png 2>/dev/null | tail -n 1)
+  frame_type=$(file -b "${frame:-/dev/null}")
+  if [[ $frame_type =~ PNG\ image\ data,\ ([0-9]+)\ x\ ([0-9]+) ]] &&
+     [ "${BASH_REMATCH[1]}" -ge 100 ] && [ "${BASH_REMATCH[2]}" -ge 100 ]; then
+    pass "/usr/bin/Quorvane shows its window (${BASH_REMATCH[1]} x ${BASH_REMATCH[2]} frame)"
+  else
+    fail "/usr/bin/Quorvane shows its window" "frame: ${frame:-none} ($frame_type)
+$(grep -v '^QMinimalBackingStore' "$work/frames.err")"
+  fi
+fi
+
+# --- leave the machine as it was --------------------------------------------------------------
+
+output=$("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y quorvane 2>&1)
+status=$?
+installed_package=no
+# Whatever the package pulled in goes with it.
+packages_after=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' |
+                 awk '$2 ~ /^.i/ { print $1 }' | sort)
+pulled_in=$(comm -13 <(echo "$packages_before") <(echo "$packages_after"))
+if [ -n "$pulled_in" ]; then
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y $pulled_in >/dev/null 2>&1
+  packages_after=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' |
+                   awk '$2 ~ /^.i/ { print $1 }' | sort)
+fi
+if [ $status -eq 0 ] && [ ! -e /usr/bin/quorvane-pack ] && [ ! -e /usr/bin/Quorvane ] &&
+   [ "$packages_before" = "$packages_after" ]; then
+  pass "package removed, installed packages as before${pulled_in:+ (also removed: $(echo $pulled_in))}"
+else
+  fail "package removed, installed packages as before" "$output
+changed: $(diff <(echo "$packages_before") <(echo "$packages_after"))"
+fi
+
+finish

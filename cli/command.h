@@ -26,5 +26,9 @@ void report(std::string_view text);
 int usageError(std::string_view text);
 
 int runCreate(std::span<const std::string_view> args);
+int runList(std::span<const std::string_view> args);
+int runVerify(std::span<const std::string_view> args);
+int runExtract(std::span<const std::string_view> args);
+int runCheck(std::span<const std::string_view> args);
 
 }  // namespace cli

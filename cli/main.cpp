@@ -14,6 +14,15 @@ constexpr std::array kCommands{
     Command{"create", "create [-o OUTPUT] FILE...",
             "pack FILEs, in order and under their base names, into OUTPUT (default a.bin)",
             runCreate},
+    Command{"check", "check FILE...",
+            "apply create's limits to FILEs and print the layout, writing nothing", runCheck},
+    Command{"list", "list IMAGE", "print IMAGE's entries and how full it is", runList},
+    Command{"verify", "verify IMAGE",
+            "check every rule of the format on IMAGE and name the first one broken", runVerify},
+    Command{"extract", "extract IMAGE [-C DIR] [--force]",
+            "write IMAGE's files into DIR (default the current folder); an existing file is\n"
+            "      replaced only with --force, and an image that is not valid is refused",
+            runExtract},
 };
 
 void printHelp()

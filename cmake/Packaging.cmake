@@ -41,6 +41,10 @@ if(TARGET Quorvane)
     install(FILES ${PROJECT_SOURCE_DIR}/res/icons/quorvane-${size}.png
             DESTINATION ${icon_dir}/${size}x${size}/apps RENAME ${QUORVANE_APP_ID}.png)
   endforeach()
+  foreach(size IN ITEMS 64 128)
+    install(FILES ${QUORVANE_LINUX_DIR}/quorvane-${size}.png
+            DESTINATION ${icon_dir}/${size}x${size}/apps RENAME ${QUORVANE_APP_ID}.png)
+  endforeach()
 endif()
 
 # Qt's project setup gives every executable an $ORIGIN run path for libraries installed next

@@ -87,7 +87,9 @@ if [ "$gui" = yes ]; then
                    "usr/share/applications/$app_id.desktop"
                    "usr/share/metainfo/$app_id.metainfo.xml"
                    "usr/share/icons/hicolor/16x16/apps/$app_id.png"
-                   "usr/share/icons/hicolor/32x32/apps/$app_id.png")
+                   "usr/share/icons/hicolor/32x32/apps/$app_id.png"
+                   "usr/share/icons/hicolor/64x64/apps/$app_id.png"
+                   "usr/share/icons/hicolor/128x128/apps/$app_id.png")
 fi
 missing=()
 for file in "${expected_files[@]}"; do
@@ -153,10 +155,16 @@ if [ "$gui" = yes ]; then
     sizes+="$size: $actual"$'\n'
     grep -q "PNG image data, ${size/x/ x }," <<<"$actual" || sizes_ok=no
   done
+  # The menu's small icons are the window's own art, not a rendering of it.
+  for size in 16 32; do
+    cmp -s "res/icons/quorvane-$size.png" \
+        "$stage/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" ||
+      { sizes_ok=no; sizes+="${size}x$size differs from res/icons/quorvane-$size.png"$'\n'; }
+  done
   if [ "$sizes_ok" = yes ]; then
-    pass "hicolor icons are PNGs of their folder's size"
+    pass "hicolor icons: the window's art at 16 and 32, every PNG its folder's size"
   else
-    fail "hicolor icons are PNGs of their folder's size" "$sizes"
+    fail "hicolor icons: the window's art at 16 and 32, every PNG its folder's size" "$sizes"
   fi
 fi
 

@@ -109,14 +109,14 @@ int runExtract(std::span<const std::string_view> args)
         const std::string where = "entry " + std::to_string(i) + ": ";
         const std::string_view unsafe = image::unsafeNameReason(entry.name);
         if (!unsafe.empty()) {
-            report(where + "refused the name \"" + escapeName(entry.name) + "\": " +
-                   std::string(unsafe));
+            report(where + "refused the name \"" + escapeName(entry.name) +
+                   "\": " + std::string(unsafe));
             refused = true;
             continue;
         }
-        const std::string shown =
-            folderGiven ? (fs::path(folderArg) / escapeName(entry.name)).string()
-                        : escapeName(entry.name);
+        const std::string shown = folderGiven
+                                      ? (fs::path(folderArg) / escapeName(entry.name)).string()
+                                      : escapeName(entry.name);
         try {
             if (placeEntry(folder, where, shown, entry, image.contents(entry), force) ==
                 Placed::Refused)

@@ -64,9 +64,8 @@ void printLayout(std::ostream& out, const image::Image& image)
         std::snprintf(columns, sizeof columns, "%2zu %7u %7u  ", i, entry.offset, entry.length);
         out << columns << escapeName(entry.name) << '\n';
     }
-    out << image.length << " bytes in the image, " << image.bytesUsedByFiles()
-        << " used by files, " << image.bytesLeft() << " left of " << image::kImageCapacity
-        << '\n';
+    out << image.length << " bytes in the image, " << image.bytesUsedByFiles() << " used by files, "
+        << image.bytesLeft() << " left of " << image::kImageCapacity << '\n';
 }
 
 }  // namespace cli

@@ -32,7 +32,8 @@ ImageFile readImageFile(const std::string& path)
         throw platform::FileException(file.openError(), path);
     ImageFile result;
     result.size = file.length();
-    result.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(result.size, kMaxImageFileSize)));
+    result.bytes.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(result.size, kMaxImageFileSize)));
     result.bytes.resize(file.read(result.bytes.data(), result.bytes.size()));
     file.close();
     return result;
@@ -85,9 +86,10 @@ ParsedImage parseImage(std::span<const std::uint8_t> file, std::uint64_t fileSiz
         const std::uint32_t offset = loadLittleEndian32(entry + kEntryOffsetField);
         const std::uint32_t entryLength = loadLittleEndian32(entry + kEntryLengthField);
         if (offset != end)
-            return invalid(where + "offset " + to_string(offset) +
-                           (i == 0 ? " but the data starts at " : " but the previous entry ends at ") +
-                           to_string(end));
+            return invalid(
+                where + "offset " + to_string(offset) +
+                (i == 0 ? " but the data starts at " : " but the previous entry ends at ") +
+                to_string(end));
         // In 64 bits, so that no length can wrap the sum.
         const std::uint64_t entryEnd = std::uint64_t{offset} + entryLength;
         if (entryEnd > length)

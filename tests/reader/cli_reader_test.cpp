@@ -1,0 +1,436 @@
+// quorvane-pack list, verify, extract and check, run as the built binary.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "images.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace reader_testing;
+namespace fs = std::filesystem;
+
+const std::string kPack = QUORVANE_PACK;
+
+class PackVerify : public TempFolderTest {};
+
+TEST_F(PackVerify, AcceptsAValidImage)
+{
+    writeFile("good.bin", validImage());
+    const RunResult run = runProgram(kPack, {"verify", "good.bin"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "good.bin: valid, 3 of 15 entries, image length 335\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PackVerify, NamesTheFirstBrokenInvariant)
+{
+    const struct {
+        const char* breaks;
+        std::function<void(Bytes&)> corrupt;
+        std::string message;
+    } cases[] = {
+        {"file shorter than the prefix", [](Bytes& f) { f.resize(3); },
+         "the file holds 3 bytes, fewer than the 4 of the length prefix"},
+        {"file truncated", [](Bytes& f) { f.resize(f.size() - 2); },
+         "prefix says 335 bytes but the file holds 333 after it"},
+        {"a byte after the image", [](Bytes& f) { f.push_back(0x20); },
+         "prefix says 335 bytes but the file holds 336 after it"},
+        {"N below the header and directory",
+         [](Bytes& f) {
+             f = fromHex("00 00 00 64");
+             f.resize(104, 0x20);
+         },
+         "prefix says 100 bytes, fewer than the 320 of header and directory"},
+        {"N over the capacity",
+         [](Bytes& f) {
+             f.resize(4 + 131073, 0x20);
+             f[1] = 0x02;
+             f[2] = 0x00;
+             f[3] = 0x01;
+         },
+         "prefix says 131073 bytes, more than the 131072 an image holds"},
+        {"header length differs from the prefix", [](Bytes& f) { patch(f, 4, "50"); },
+         "header says 336 bytes but the prefix says 335"},
+        {"file count over 15", [](Bytes& f) { patch(f, 0, "10 00 00 00"); },
+         "file count 16 is more than the 15 the directory holds"},
+        {"hostile file count", [](Bytes& f) { patch(f, 0, "FF FF FF FF"); },
+         "file count 4294967295 is more than the 15 the directory holds"},
+        {"reserved byte", [](Bytes& f) { patch(f, 12, "00"); },
+         "reserved image byte 12 is 0x00, not 0x20"},
+        {"entry 0 not at 320", [](Bytes& f) { patch(f, 20, "41 01"); },
+         "entry 0: offset 321 but the data starts at 320"},
+        {"gap between entries", [](Bytes& f) { patch(f, 40, "4B 01"); },
+         "entry 1: offset 331 but the previous entry ends at 330"},
+        {"overlap between entries", [](Bytes& f) { patch(f, 60, "4E 01"); },
+         "entry 2: offset 334 but the previous entry ends at 335"},
+        {"entry past the end", [](Bytes& f) { patch(f, 44, "06"); },
+         "entry 1: length 6 runs to 336, past the image end at 335"},
+        {"length that would wrap", [](Bytes& f) { patch(f, 44, "FF FF FF FF"); },
+         "entry 1: length 4294967295 runs to 4294967625, past the image end at 335"},
+        {"empty name", [](Bytes& f) { patch(f, nameField(0), "00"); }, "entry 0: empty name"},
+        {"name fill after the zero", [](Bytes& f) { patch(f, nameField(0) + 11, "41"); },
+         "entry 0: name byte 11 is 0x41 after the terminating zero, not 0x20"},
+        {"NUL inside a name", [](Bytes& f) { patch(f, nameField(1) + 2, "00"); },
+         "entry 1: name byte 3 is 0x6f after the terminating zero, not 0x20"},
+        {"last entry ends before N",
+         [](Bytes& f) {
+             f[3] = 0x50;  // the prefix, 00 00 01 50
+             patch(f, 4, "50 01 00 00");
+             f.push_back(0x20);
+         },
+         "the last entry ends at 335 but the image length is 336"},
+        {"no entries but data", [](Bytes& f) { patch(f, 0, "00 00 00 00"); },
+         "no entries but the image length is 335, not 320"},
+        {"entry beyond the file count", [](Bytes& f) { patch(f, 0, "02"); },
+         "free directory slot 2: image byte 60 is 0x4f, not 0x20"},
+        {"last free slot", [](Bytes& f) { patch(f, 319, "00"); },
+         "free directory slot 14: image byte 319 is 0x00, not 0x20"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.breaks);
+        Bytes file = validImage();
+        row.corrupt(file);
+        writeFile("bad.bin", file);
+        const RunResult run = runProgram(kPack, {"verify", "bad.bin"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quorvane-pack: bad.bin: " + row.message + "\n");
+    }
+}
+
+TEST_F(PackVerify, ReportsFilesThatAreNotImageFiles)
+{
+    fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"verify", "missing.bin"}, 3, "quorvane-pack: missing.bin was not found.\n"},
+        {{"verify", "folder"}, 3, "quorvane-pack: Access to folder was denied.\n"},
+        // Must not wait for a writer.
+        {{"verify", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"},
+        {{"list", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"},
+        {{"verify"}, 2, "quorvane-pack: no image given\n"},
+        {{"list", "a.bin", "b.bin"}, 2, "quorvane-pack: only one image may be given\n"},
+        {{"list", "-v", "a.bin"}, 2, "quorvane-pack: unknown option -v\n"},
+        {{"extract", "a.bin", "-C"}, 2, "quorvane-pack: option -C needs a folder\n"},
+        {{"extract", "--force"}, 2, "quorvane-pack: no image given\n"},
+    };
+    const std::string hint = "Try 'quorvane-pack --help' for more information.\n";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.args.back());
+        const RunResult run = runProgram(kPack, row.args);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.err, row.exitCode == 2 ? row.err + hint : row.err);
+    }
+}
+
+class PackList : public TempFolderTest {};
+
+TEST_F(PackList, ShowsEntriesAndTotals)
+{
+    Bytes file = validImage();
+    // Name bytes a terminal must not interpret: a control byte, UTF-8, a backslash, a space.
+    patch(file, nameField(1), "61 01 C3 A9 5C 20 62 00 20 20 20 20");
+    writeFile("a.bin", file);
+    const RunResult run = runProgram(kPack, {"list", "a.bin"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              " 0     320      10  index.htm\n"
+              " 1     330       5  a\\x01\\xc3\\xa9\\\\ b\n"
+              " 2     335       0  abcdefgh.htm\n"
+              "335 bytes in the image, 15 used by files, 130737 left of 131072\n");
+}
+
+TEST_F(PackList, RefusesAnInvalidImageWithVerifysMessage)
+{
+    Bytes file = validImage();
+    file.pop_back();
+    writeFile("a.bin", file);
+    const RunResult run = runProgram(kPack, {"list", "a.bin"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "quorvane-pack: a.bin: prefix says 335 bytes but the file holds 334 after it\n");
+}
+
+// The example of the README: index.htm of 1000 bytes and logo.gif of 200.
+class PackExample : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        writeFile("index.htm", pattern(1000, 1));
+        writeFile("logo.gif", pattern(200, 2));
+    }
+};
+
+const std::string kExampleLayout =
+    " 0     320    1000  index.htm\n"
+    " 1    1320     200  logo.gif\n"
+    "1520 bytes in the image, 1200 used by files, 129552 left of 131072\n";
+
+TEST_F(PackExample, CheckPrintsTheLayoutAndWritesNothing)
+{
+    const RunResult run = runProgram(kPack, {"check", "index.htm", "logo.gif"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, kExampleLayout);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(listFolder("."), (std::vector<std::string>{"index.htm", "logo.gif"}));
+}
+
+TEST_F(PackExample, ListShowsWhatCheckPromised)
+{
+    ASSERT_EQ(runProgram(kPack, {"create", "index.htm", "logo.gif"}).exitCode, 0);
+    const RunResult run = runProgram(kPack, {"list", "a.bin"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kExampleLayout);
+}
+
+TEST_F(PackExample, CheckRefusesAndExitsAsCreateDoes)
+{
+    writeFile("big.bin", Bytes(131072 - 320 - 1000 + 1, 1));
+    writeFile("fits.bin", Bytes(131072 - 320 - 1000, 1));
+    writeFile("thirteen.html", pattern(10, 3));
+    fs::create_directory("folder");
+    std::vector<std::string> sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen.push_back("logo.gif");
+    const struct {
+        std::vector<std::string> files;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {sixteen, 1, "quorvane-pack: Too many files.\n"},
+        {{"index.htm", "big.bin"}, 1, "quorvane-pack: There is too big file.\n"},
+        {{"thirteen.html"}, 1, "quorvane-pack: There is too long file name.\n"},
+        {{"index.htm", "missing.htm"}, 3, "quorvane-pack: missing.htm was not found.\n"},
+        {{"folder"}, 3, "quorvane-pack: Access to folder was denied.\n"},
+        {{},
+         2,
+         "quorvane-pack: no input files\nTry 'quorvane-pack --help' for more information.\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.err);
+        std::vector<std::string> check{"check"};
+        check.insert(check.end(), row.files.begin(), row.files.end());
+        const RunResult checked = runProgram(kPack, check);
+        EXPECT_EQ(checked.exitCode, row.exitCode);
+        EXPECT_EQ(checked.out, "");
+        EXPECT_EQ(checked.err, row.err);
+        EXPECT_FALSE(fs::exists("a.bin"));
+
+        std::vector<std::string> create{"create"};
+        create.insert(create.end(), row.files.begin(), row.files.end());
+        const RunResult created = runProgram(kPack, create);
+        EXPECT_EQ(created.exitCode, checked.exitCode);
+        EXPECT_EQ(created.err, checked.err);
+    }
+
+    const RunResult full = runProgram(kPack, {"check", "index.htm", "fits.bin"});
+    EXPECT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_EQ(full.out,
+              " 0     320    1000  index.htm\n"
+              " 1    1320  129752  fits.bin\n"
+              "131072 bytes in the image, 130752 used by files, 0 left of 131072\n");
+}
+
+class PackExtract : public TempFolderTest {};
+
+TEST_F(PackExtract, GivesBackWhatCreatePacked)
+{
+    fs::create_directories("site/img");
+    writeFile("site/index.htm", pattern(1000, 1));
+    writeFile("site/img/logo.gif", pattern(345, 2));
+    writeFile("site/empty.css", Bytes{});
+    // Fills the image exactly.
+    writeFile("site/abcdefgh.htm", pattern(131072 - 320 - 1345, 3));
+    const std::vector<std::string> names{"abcdefgh.htm", "empty.css", "index.htm", "logo.gif"};
+    ASSERT_EQ(runProgram(kPack, {"create", "site/index.htm", "site/img/logo.gif", "site/empty.css",
+                                 "site/abcdefgh.htm"})
+                  .exitCode,
+              0);
+    fs::create_directory("out");
+
+    const RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(listFolder("out"), names);
+    EXPECT_EQ(readFile("out/index.htm"), pattern(1000, 1));
+    EXPECT_EQ(readFile("out/logo.gif"), pattern(345, 2));
+    EXPECT_EQ(readFile("out/empty.css"), Bytes{});
+    EXPECT_EQ(readFile("out/abcdefgh.htm"), pattern(131072 - 320 - 1345, 3));
+
+    // Without -C, into the current folder.
+    fs::create_directory("here");
+    fs::current_path("here");
+    EXPECT_EQ(runProgram(kPack, {"extract", "../a.bin"}).exitCode, 0);
+    EXPECT_EQ(listFolder("."), names);
+    EXPECT_EQ(readFile("logo.gif"), pattern(345, 2));
+}
+
+TEST_F(PackExtract, RefusesUnsafeNamesAndWritesNothingOfThem)
+{
+    const struct {
+        const char* name;  // as entry 1's name field
+        std::string err;
+    } cases[] = {
+        {"2E 00 20 20 20 20 20 20 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \".\": it names a folder\n"},
+        {"2E 2E 00 20 20 20 20 20 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"..\": it names a folder\n"},
+        {"2E 2E 2F 65 76 69 6C 00 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"../evil\": it contains \"/\"\n"},
+        {"2F 74 6D 70 2F 65 76 69 6C 00 20 20",
+         "quorvane-pack: entry 1: refused the name \"/tmp/evil\": it contains \"/\"\n"},
+        {"69 6D 67 2F 00 20 20 20 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"img/\": it contains \"/\"\n"},
+        // Names that the format itself rules out: the image is refused whole.
+        {"00 20 20 20 20 20 20 20 20 20 20 20", "quorvane-pack: a.bin: entry 1: empty name\n"},
+        {"65 76 00 6C 2E 67 69 66 00 20 20 20",
+         "quorvane-pack: a.bin: entry 1: name byte 3 is 0x6c after the terminating zero, not "
+         "0x20\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.err);
+        Bytes file = validImage();
+        patch(file, nameField(1), row.name);
+        writeFile("a.bin", file);
+        fs::create_directories("box/out");
+        const RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "box/out"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, row.err);
+        const bool imageValid = row.err.find("a.bin:") == std::string::npos;
+        // The other entries of a valid image are still written; the unsafe one nowhere.
+        const std::vector<std::string> written =
+            imageValid ? std::vector<std::string>{"abcdefgh.htm", "index.htm"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(listFolder("box/out"), written);
+        EXPECT_EQ(listFolder("box"), std::vector<std::string>{"out"});
+        EXPECT_EQ(listFolder("."), (std::vector<std::string>{"a.bin", "box"}));
+        EXPECT_FALSE(fs::exists("/tmp/evil"));
+        fs::remove_all("box");
+    }
+}
+
+TEST_F(PackExtract, NeverWritesThroughWhatStandsAtAName)
+{
+    writeFile("a.bin", validImage());
+    writeFile("outside.gif", pattern(7, 9));
+    const struct {
+        const char* stands;
+        std::function<void()> make;
+        std::string err;
+    } cases[] = {
+        {"link to a file outside", [] { fs::create_symlink("../outside.gif", "out/logo.gif"); },
+         "quorvane-pack: entry 1: out/logo.gif is a symbolic link; it is neither followed nor "
+         "replaced\n"},
+        {"dangling link", [] { fs::create_symlink("../made.gif", "out/logo.gif"); },
+         "quorvane-pack: entry 1: out/logo.gif is a symbolic link; it is neither followed nor "
+         "replaced\n"},
+        {"folder", [] { fs::create_directory("out/logo.gif"); },
+         "quorvane-pack: entry 1: out/logo.gif exists and is not a regular file\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.stands);
+        fs::create_directory("out");
+        row.make();
+        const RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out", "--force"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(listFolder("out"),
+                  (std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}));
+        EXPECT_EQ(readFile("outside.gif"), pattern(7, 9));
+        EXPECT_FALSE(fs::exists("made.gif"));
+        fs::remove_all("out");
+    }
+}
+
+TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
+{
+    writeFile("a.bin", validImage());
+    fs::create_directory("out");
+    writeFile("out/logo.gif", fromHex("01 02 03"));
+
+    RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "quorvane-pack: entry 1: out/logo.gif already exists; use --force to overwrite it\n");
+    EXPECT_EQ(readFile("out/logo.gif"), fromHex("01 02 03"));
+    EXPECT_EQ(readFile("out/index.htm"), fromHex("3C 68 74 6D 6C 3E 68 69 3C 2F"));
+
+    run = runProgram(kPack, {"extract", "--force", "a.bin", "-C", "out"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile("out/logo.gif"), fromHex("47 49 46 38 39"));
+    EXPECT_EQ(listFolder("out"),
+              (std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}));
+
+    // A file with no write permission bit is refused even with --force, even for root.
+    ASSERT_EQ(::chmod("out/logo.gif", 0444), 0);
+    run = runProgram(kPack, {"extract", "--force", "a.bin", "-C", "out"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "quorvane-pack: Access to " + absolute("out/logo.gif") + " was denied.\n");
+    EXPECT_EQ(listFolder("out"),
+              (std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}));
+}
+
+TEST_F(PackExtract, ALaterEntryOfTheSameNameNeedsForce)
+{
+    fs::create_directories("a");
+    fs::create_directories("b");
+    writeFile("a/index.htm", pattern(10, 1));
+    writeFile("b/index.htm", pattern(20, 2));
+    ASSERT_EQ(runProgram(kPack, {"create", "a/index.htm", "b/index.htm"}).exitCode, 0);
+    fs::create_directory("out");
+    fs::create_directory("forced");
+
+    RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        run.err,
+        "quorvane-pack: entry 1: out/index.htm already exists; use --force to overwrite it\n");
+    EXPECT_EQ(readFile("out/index.htm"), pattern(10, 1));
+
+    run = runProgram(kPack, {"extract", "a.bin", "-C", "forced", "--force"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile("forced/index.htm"), pattern(20, 2));
+    EXPECT_EQ(listFolder("forced"), std::vector<std::string>{"index.htm"});
+}
+
+TEST_F(PackExtract, RefusesAnInvalidImageOrAMissingFolderBeforeWritingAnything)
+{
+    Bytes file = validImage();
+    patch(file, 60, "4E 01");
+    writeFile("bad.bin", file);
+    writeFile("good.bin", validImage());
+    writeFile("plain", Bytes{});
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"extract", "bad.bin"},
+         1,
+         "quorvane-pack: bad.bin: entry 2: offset 334 but the previous entry ends at 335\n"},
+        {{"extract", "good.bin", "-C", "nowhere"}, 3, "quorvane-pack: nowhere was not found.\n"},
+        {{"extract", "good.bin", "-C", "plain"}, 3, "quorvane-pack: plain is not a folder\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.err);
+        const RunResult run = runProgram(kPack, row.args);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(listFolder("."), (std::vector<std::string>{"bad.bin", "good.bin", "plain"}));
+    }
+}
+
+}  // namespace

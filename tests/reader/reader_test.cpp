@@ -1,0 +1,83 @@
+// The image reader on its own: bounded reads, files that change under it, and unsafe names.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "image/reader.h"
+#include "images.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace reader_testing;
+
+class ReadImageFile : public TempFolderTest {};
+
+TEST_F(ReadImageFile, ReadsNoMoreThanAFullImageFileOfAHugeFile)
+{
+    // Sparse, so the test costs no disk: a gigabyte that claims an image of 0x00020000 bytes.
+    const int fd = ::open("huge.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const Bytes prefix = fromHex("00 02 00 00");
+    ASSERT_EQ(::write(fd, prefix.data(), prefix.size()), 4);
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+    ::close(fd);
+
+    const image::ImageFile file = image::readImageFile("huge.bin");
+    EXPECT_EQ(file.size, std::uint64_t{1} << 30);
+    EXPECT_EQ(file.bytes.size(), 131076u);
+    EXPECT_EQ(image::parseImage(file).problem,
+              "prefix says 131072 bytes but the file holds 1073741820 after it");
+}
+
+TEST_F(ReadImageFile, ReadsAValidImageWhole)
+{
+    writeFile("a.bin", validImage());
+    const image::ImageFile file = image::readImageFile("a.bin");
+    EXPECT_EQ(file.size, 339u);
+    EXPECT_EQ(file.bytes, validImage());
+
+    const image::ParsedImage parsed = image::parseImage(file);
+    ASSERT_TRUE(parsed.valid()) << parsed.problem;
+    ASSERT_EQ(parsed.image.entries.size(), 3u);
+    const image::ImageEntry& logo = parsed.image.entries[1];
+    EXPECT_EQ(logo.offset, 330u);
+    EXPECT_EQ(logo.length, 5u);
+    EXPECT_EQ(logo.name, "logo.gif");
+    EXPECT_EQ(parsed.image.entries[2].name, "abcdefgh.htm");
+    const auto contents = parsed.image.contents(logo);
+    EXPECT_EQ(Bytes(contents.begin(), contents.end()), fromHex("47 49 46 38 39"));
+}
+
+TEST(ParseImage, JudgesAFileThatShrankByTheBytesItDelivered)
+{
+    const Bytes file = validImage();
+    EXPECT_EQ(image::parseImage(std::span(file).first(100), file.size()).problem,
+              "prefix says 335 bytes but the file holds 96 after it");
+}
+
+TEST(UnsafeNameReason, RefusesEveryNameThatIsNotAPlainFileInTheFolder)
+{
+    const struct {
+        std::string name;
+        std::string_view reason;
+    } cases[] = {
+        {"index.htm", ""},
+        {"..hidden", ""},
+        {".htaccess", ""},
+        {"a b\\c", ""},
+        {"", "it is empty"},
+        {".", "it names a folder"},
+        {"..", "it names a folder"},
+        {"../etc", "it contains \"/\""},
+        {"/etc", "it contains \"/\""},
+        {"img/", "it contains \"/\""},
+        {std::string("a\0b", 3), "it contains a NUL byte"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(image::unsafeNameReason(row.name), row.reason) << row.name;
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "app/packer_app.h"
+
+#include "res/version.h"
+#include "ui/packer_dlg.h"
+
+CPackerApp::CPackerApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationVersion(QString::fromLatin1(res::kVersion));
+    setDesktopFileName(QStringLiteral("io.github.quorvane.Quorvane"));
+}
+
+bool CPackerApp::InitInstance()
+{
+    // On this stack frame, image buffer and all: the window lives exactly as long as its run,
+    // and nothing refers to it once the run is over.
+    CPackerDlg dlg;
+    dlg.exec();
+    return false;
+}

@@ -1,0 +1,50 @@
+#include "res/dialog_template.h"
+
+#include "res/resource.h"
+
+namespace res {
+
+namespace {
+
+constexpr DialogFont kDialogFont{"MS Sans Serif", 8, 0, false};
+
+// The buttons come before the list in Tab order, whatever their places on the window: "Exit"
+// first, so that it has the focus and Enter closes the window.
+constexpr ControlTemplate kMainControls[] = {
+    {IDOK, ControlClass::Button, "Exit", 0, 182, 100, 50, 14, kDefPushButton | kTabStop},
+    {IDC_FILE_LIST, ControlClass::ListView, "List2", 0, 7, 7, 171, 120,
+     kReport | kBorder | kTabStop},
+    {IDC_MAKE_IMAGE, ControlClass::Button, "Make Image", 0, 182, 60, 50, 14,
+     kPushButton | kTabStop},
+    {IDC_ADD_FILES, ControlClass::Button, "Add Files", 0, 182, 20, 50, 14, kPushButton | kTabStop},
+    {IDC_PROGRESS, ControlClass::ProgressBar, "Progress1", 0, 7, 130, 225, 14, kSmooth | kBorder},
+};
+
+constexpr ControlTemplate kAboutControls[] = {
+    {IDC_STATIC, ControlClass::Static, "", IDI_APP, 11, 17, 20, 20, kIcon},
+    {IDC_STATIC, ControlClass::Static, "Quorvane Version 1.0", 0, 40, 10, 119, 8,
+     kLeft | kNoPrefix | kGroup},
+    {IDC_STATIC, ControlClass::Static, "Copyright (C) 2026", 0, 40, 25, 119, 8, kLeft | kGroup},
+    {IDOK, ControlClass::Button, "OK", 0, 178, 7, 50, 14, kDefPushButton | kGroup | kTabStop},
+};
+
+constexpr DialogTemplate kTemplates[] = {
+    {IDD_ABOUT, "About Quorvane", 0, 0, 235, 55, kDialogFont,
+     kPopup | kCaption | kSysMenu | kModalFrame | kSetFont, false, kAboutControls},
+    {IDD_MAIN, "Quorvane", 0, 0, 239, 151, kDialogFont,
+     kPopup | kVisible | kCaption | kSysMenu | kModalFrame | kSetFont | kAppWindow, true,
+     kMainControls},
+};
+
+}  // namespace
+
+const DialogTemplate* findDialogTemplate(int id) noexcept
+{
+    for (const DialogTemplate& dialog : kTemplates) {
+        if (dialog.id == id)
+            return &dialog;
+    }
+    return nullptr;
+}
+
+}  // namespace res

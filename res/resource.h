@@ -1,0 +1,24 @@
+#pragma once
+
+// The ids by which the program refers to its resources and to the controls of its dialogs.
+namespace res {
+
+inline constexpr int IDD_ABOUT = 100;
+inline constexpr int IDS_ABOUT_MENU = 101;
+inline constexpr int IDD_MAIN = 102;
+inline constexpr int IDI_APP = 128;
+
+inline constexpr int IDC_FILE_LIST = 1001;
+inline constexpr int IDC_MAKE_IMAGE = 1002;
+inline constexpr int IDC_ADD_FILES = 1003;
+inline constexpr int IDC_PROGRESS = 1004;
+
+// A system-menu command; the low four bits of such commands are the platform's, not ours.
+inline constexpr unsigned IDM_ABOUT = 0x0010;
+
+// Ids every dialog shares: the buttons that end it, and the id of controls never referred to.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDC_STATIC = -1;
+
+}  // namespace res

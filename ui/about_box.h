@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/template_dialog.h"
+
+// The About box: the product's name and version with the application icon. It has nothing of
+// its own; everything it does is the template dialog's.
+class CAboutBox : public ui::TemplateDialog {
+    Q_OBJECT
+
+public:
+    explicit CAboutBox(QWidget* owner = nullptr);
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFileDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+// The open-file dialog of Add Files: Qt's own dialog, the same on every desktop, with its
+// default title, no file-type filter, opening in the current directory. Any number of files
+// may be picked, and a typed name of a file that does not exist is taken like any other.
+class FilePicker : public QFileDialog {
+public:
+    explicit FilePicker(QWidget* owner);
+
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPushButton* m_openButton = nullptr;
+    QLineEdit* m_fileNameEdit = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,141 @@
+#include "ui/packer_dlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTreeWidget>
+#include <string>
+#include <vector>
+
+#include "image/build.h"
+#include "platform/dispatch.h"
+#include "res/resource.h"
+#include "ui/about_box.h"
+#include "ui/file_picker.h"
+#include "ui/resources.h"
+
+namespace {
+
+constexpr const char* kImageFileName = "a.bin";
+constexpr int kIconSize = 32;
+
+}  // namespace
+
+const ui::HandlerEntry<CPackerDlg> CPackerDlg::kHandlerTable[] = {
+    {res::IDC_ADD_FILES, ui::Notification::Clicked, &CPackerDlg::OnAddFiles},
+    {res::IDC_MAKE_IMAGE, ui::Notification::Clicked, &CPackerDlg::OnMakeImage},
+};
+
+CPackerDlg::CPackerDlg(QWidget* owner)
+    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(ui::loadIcon(res::IDI_APP))
+{
+    connectHandlers<CPackerDlg>(kHandlerTable);
+}
+
+CPackerDlg::~CPackerDlg() = default;
+
+void CPackerDlg::dataExchange()
+{
+    bindControl(res::IDC_PROGRESS, m_progress);
+    bindControl(res::IDC_FILE_LIST, m_fileList);
+}
+
+bool CPackerDlg::initDialog()
+{
+    TemplateDialog::initDialog();
+
+    if (QMenu* menu = systemMenu()) {
+        const QString about = ui::loadString(res::IDS_ABOUT_MENU);
+        if (!about.isEmpty()) {
+            menu->addSeparator();
+            menu->addAction(about)->setData(res::IDM_ABOUT);
+        }
+    }
+
+    setWindowIcon(m_hIcon);
+    InitFileListColumn();
+    m_progress->setValue(0);
+    return true;
+}
+
+void CPackerDlg::systemCommand(unsigned id)
+{
+    if ((id & ui::kSystemCommandMask) == res::IDM_ABOUT) {
+        CAboutBox about(this);
+        about.exec();
+        return;
+    }
+    TemplateDialog::systemCommand(id);
+}
+
+void CPackerDlg::paintEvent(QPaintEvent* event)
+{
+    if (!isMinimized()) {
+        TemplateDialog::paintEvent(event);
+        return;
+    }
+    // Where the window manager still paints a minimised window, it shows the icon.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const int x = (width() - kIconSize + 1) / 2;
+    const int y = (height() - kIconSize + 1) / 2;
+    painter.drawPixmap(x, y, m_hIcon.pixmap(kIconSize, kIconSize));
+}
+
+void CPackerDlg::InitFileListColumn()
+{
+    // The viewport is the list's client area; before any item it has no vertical scroll bar,
+    // so the column comes to need a horizontal one when the vertical one appears.
+    const int width = m_fileList->viewport()->width();
+    m_fileList->setColumnCount(1);
+    m_fileList->setHeaderLabels({QStringLiteral("Selected Files")});
+    m_fileList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_fileList->setColumnWidth(0, width);
+}
+
+void CPackerDlg::AddFileToList(QString name)
+{
+    auto* item = new QTreeWidgetItem({QLatin1Char('/') + name});
+    m_fileList->insertTopLevelItem(m_fileList->topLevelItemCount(), item);
+}
+
+void CPackerDlg::OnAddFiles()
+{
+    ui::FilePicker picker(this);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    const QStringList paths = picker.selectedFiles();
+    if (paths.isEmpty())
+        return;
+    // Every pick comes from one folder; the build opens the listed names in it.
+    QDir::setCurrent(QFileInfo(paths.first()).absolutePath());
+    for (const QString& path : paths)
+        AddFileToList(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+void CPackerDlg::OnMakeImage()
+{
+    const int count = m_fileList->topLevelItemCount();
+    std::vector<image::ImageSource> sources;
+    sources.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        // The names are opened as the bytes the file system spells them with.
+        const QByteArray text = QFile::encodeName(m_fileList->topLevelItem(i)->text(0));
+        sources.push_back(image::sourceFromListText(
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+    }
+
+    // QProgressBar repaints at once when its fill visibly moves, so the bar follows the write
+    // although the command does not return to the event loop until it is done.
+    const image::BuildCheck result = image::packImage(
+        sources, m_image, kImageFileName, [this](int position) { m_progress->setValue(position); });
+
+    const std::string_view message = image::checkMessage(result);
+    platform::messageBox(this,
+                         QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())),
+                         QMessageBox::Warning);
+}

@@ -1,0 +1,269 @@
+#include "ui/template_dialog.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "res/dialog_template.h"
+#include "res/resource.h"
+#include "ui/resources.h"
+
+namespace ui {
+
+namespace {
+
+// The font the templates name is not found on this platform; this one has the same base
+// units at the same size (6 x 13 pixels at 96 dots per inch).
+constexpr const char* kDialogFontStandIn = "DejaVu Sans";
+
+const res::DialogTemplate& findTemplate(int id)
+{
+    const res::DialogTemplate* dialog = res::findDialogTemplate(id);
+    Q_ASSERT_X(dialog, "TemplateDialog", "no dialog template of that id");
+    return *dialog;
+}
+
+QFont dialogFont(const res::DialogTemplate& dialog)
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
+                                  QString::fromLatin1(kDialogFontStandIn));
+        return true;
+    }();
+    Q_UNUSED(substituted);
+
+    QFont font(
+        QString::fromUtf8(dialog.font.face.data(), static_cast<qsizetype>(dialog.font.face.size())),
+        dialog.font.points);
+    font.setStyleHint(QFont::SansSerif);
+    if (dialog.extended) {
+        if (dialog.font.weight != 0)
+            font.setWeight(QFont::Weight(dialog.font.weight));
+        font.setItalic(dialog.font.italic);
+    }
+    return font;
+}
+
+// number * numerator / denominator, rounded half away from zero, as dialog units convert.
+int mulDiv(int number, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : (product - half) / denominator);
+}
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+const HandlerEntry<TemplateDialog> TemplateDialog::kHandlerTable[] = {
+    {res::IDOK, Notification::Clicked, &TemplateDialog::OnOK},
+    {res::IDCANCEL, Notification::Clicked, &TemplateDialog::OnCancel},
+};
+
+TemplateDialog::TemplateDialog(int templateId, QWidget* parent)
+    : QDialog(parent), m_template(findTemplate(templateId))
+{
+    setWindowTitle(fromView(m_template.caption));
+    if (m_template.style & res::kSetFont)
+        setFont(dialogFont(m_template));
+    const QFontMetrics metrics(font());
+    m_baseUnits = QSize(metrics.averageCharWidth(), metrics.height());
+
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (m_template.style & res::kCaption)
+        flags |= Qt::WindowTitleHint;
+    if (m_template.style & res::kSysMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setFixedSize(mapDialogRect(QRect(0, 0, m_template.cx, m_template.cy)).size());
+
+    for (const res::ControlTemplate& control : m_template.controls)
+        createControl(control);
+
+    if (m_template.style & res::kSysMenu) {
+        m_systemMenu = new QMenu(this);
+        connect(m_systemMenu, &QMenu::triggered, this, &TemplateDialog::onSystemMenuTriggered);
+    }
+    connectHandlers<TemplateDialog>(kHandlerTable);
+}
+
+int TemplateDialog::templateId() const noexcept
+{
+    return m_template.id;
+}
+
+QWidget* TemplateDialog::control(int id) const
+{
+    for (const auto& [controlId, widget] : m_controls) {
+        if (controlId == id)
+            return widget;
+    }
+    return nullptr;
+}
+
+QRect TemplateDialog::mapDialogRect(const QRect& dialogUnits) const noexcept
+{
+    const int x = m_baseUnits.width();
+    const int y = m_baseUnits.height();
+    return QRect(mulDiv(dialogUnits.x(), x, 4), mulDiv(dialogUnits.y(), y, 8),
+                 mulDiv(dialogUnits.width(), x, 4), mulDiv(dialogUnits.height(), y, 8));
+}
+
+bool TemplateDialog::initDialog()
+{
+    dataExchange();
+    return true;
+}
+
+void TemplateDialog::systemCommand(unsigned id)
+{
+    if ((id & kSystemCommandMask) == kCloseCommand)
+        reject();
+}
+
+void TemplateDialog::showEvent(QShowEvent* event)
+{
+    // Here, not in the constructor: the derived class is complete, and every control has been
+    // laid out at its final size.
+    if (!m_initialised) {
+        m_initialised = true;
+        if (initDialog()) {
+            for (const auto& [id, widget] : m_controls) {
+                if (widget->focusPolicy() & Qt::TabFocus) {
+                    widget->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (event->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        runCommand([this] { platform::launchHelp(this); });
+        return;
+    }
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        // The keyboard opens the menu at the window's top left corner, not at the pointer.
+        popUpSystemMenu(mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TemplateDialog::contextMenuEvent(QContextMenuEvent* event)
+{
+    popUpSystemMenu(event->globalPos());
+}
+
+void TemplateDialog::OnOK()
+{
+    dataExchange();
+    accept();
+}
+
+void TemplateDialog::OnCancel()
+{
+    reject();
+}
+
+void TemplateDialog::onSystemMenuTriggered(QAction* action)
+{
+    const unsigned id = action->data().toUInt();
+    runCommand([this, id] { systemCommand(id); });
+}
+
+void TemplateDialog::popUpSystemMenu(const QPoint& globalPosition)
+{
+    // The Menu key may arrive both as a key and as a context menu request.
+    if (!m_systemMenu || m_systemMenu->isVisible() || m_systemMenu->isEmpty())
+        return;
+    m_systemMenu->popup(globalPosition);
+}
+
+void TemplateDialog::createControl(const res::ControlTemplate& control)
+{
+    QWidget* widget = nullptr;
+    const QString text = fromView(control.text);
+    switch (control.controlClass) {
+    case res::ControlClass::Button: {
+        auto* button = new QPushButton(text, this);
+        button->setDefault(control.style & res::kDefPushButton);
+        widget = button;
+        break;
+    }
+    case res::ControlClass::Static: {
+        auto* label = new QLabel(this);
+        if (control.style & res::kIcon) {
+            label->setPixmap(loadIcon(control.iconId).pixmap(32, 32));
+        } else {
+            label->setText(text);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+        }
+        widget = label;
+        break;
+    }
+    case res::ControlClass::ListView: {
+        // Report view with the list view's own behaviour: several items may be selected, none
+        // edited in place, nothing sorted, and the column heading does nothing when clicked.
+        auto* list = new QTreeWidget(this);
+        list->setColumnCount(0);
+        list->setRootIsDecorated(false);
+        list->setItemsExpandable(false);
+        list->setUniformRowHeights(true);
+        list->setSortingEnabled(false);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->header()->setSectionsClickable(false);
+        list->header()->setSectionsMovable(false);
+        list->header()->setStretchLastSection(false);
+        if (!(control.style & res::kBorder))
+            list->setFrameShape(QFrame::NoFrame);
+        widget = list;
+        break;
+    }
+    case res::ControlClass::ProgressBar: {
+        auto* bar = new QProgressBar(this);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        widget = bar;
+        break;
+    }
+    }
+
+    const bool button = control.controlClass == res::ControlClass::Button;
+    const bool list = control.controlClass == res::ControlClass::ListView;
+    if (control.style & res::kTabStop)
+        widget->setFocusPolicy(Qt::StrongFocus);
+    else
+        widget->setFocusPolicy(button || list ? Qt::ClickFocus : Qt::NoFocus);
+
+    QRect geometry = mapDialogRect(QRect(control.x, control.y, control.cx, control.cy));
+    // An icon static takes the size of its icon.
+    if (control.controlClass == res::ControlClass::Static && (control.style & res::kIcon))
+        geometry.setSize(QSize(32, 32));
+    widget->setGeometry(geometry);
+    m_controls.emplace_back(control.id, widget);
+}
+
+}  // namespace ui

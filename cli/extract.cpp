@@ -62,7 +62,7 @@ int runExtract(std::span<const std::string_view> args)
         const std::string_view arg = args[i];
         if (options && arg == "--") {
             options = false;
-        } else if (options && (arg == "-C" || arg == "--directory")) {
+        } else if (options && arg == "-C") {
             if (++i == args.size())
                 return usageError("option -C needs a folder");
             folderArg = args[i];

@@ -17,7 +17,8 @@ std::string absolutePath(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    // Not normalised: dropping ".." after a symbolic link could name another file.
+    return error ? path : absolute.string();
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::vector<InputFile> fifteenFiles()
 {
     std::vector<InputFile> files;
     for (int i = 1; i <= 15; ++i)
-        files.push_back({"f" + std::to_string(i), 2});
+        files.push_back({std::string("f").append(std::to_string(i)), 2});
     return files;
 }
 
@@ -162,7 +162,7 @@ std::vector<InputFile> manyFiles(int count)
 {
     std::vector<InputFile> files;
     for (int i = 0; i < count; ++i)
-        files.push_back({"f" + std::to_string(i), 1});
+        files.push_back({std::string("f").append(std::to_string(i)), 1});
     return files;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and
-# warnings as errors, and runs every test.
+# warnings as errors, runs every test, fuzzes the image reader for a bounded time and checks
+# the installed tree and the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,3 +12,6 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVAN
       -DQUORVANE_BENCH=ON
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+QUORVANE_PACK="$PWD/$build/cli/quorvane-pack" bash tests/fuzz/run.sh "${QUORVANE_FUZZ_SECONDS:-60}"
+bash tests/install/check.sh

@@ -49,17 +49,15 @@ trap cleanup EXIT
 
 bash .ci/install-deps test || { fail "installing the tools the check needs"; finish; }
 
-# The window is part of the package whenever its sources are in the tree and the build has
-# not switched it off.
+# QUORVANE_GUI=OFF checks a package without the window, as the build option of that name makes.
 gui=yes
-[ -f app/CMakeLists.txt ] || gui=no
 case ${QUORVANE_GUI:-ON} in OFF | off | 0 | NO | no | FALSE | false) gui=no ;; esac
 gui_option=ON
 [ "$gui" = yes ] || gui_option=OFF
 if [ "$gui" = yes ]; then
   echo "install check: with the window program"
 else
-  echo "install check: without the window program (app/ not in the tree or QUORVANE_GUI off)"
+  echo "install check: without the window program (QUORVANE_GUI=$QUORVANE_GUI)"
 fi
 
 # --- the staged install ---------------------------------------------------------------------
@@ -294,11 +292,16 @@ expected $expected_hex
 actual   $actual_hex"
 fi
 
-output=$(man -w quorvane-pack 2>&1)
-if [ "$output" = /usr/share/man/man1/quorvane-pack.1.gz ]; then
-  pass "man finds the installed page"
+# Slimmed-down container images tell dpkg to leave every manual page out.
+if grep -rqs '^path-exclude=*/usr/share/man' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.cfg.d; then
+  echo "SKIP: man finds the installed page (dpkg here leaves /usr/share/man out)"
 else
-  fail "man finds the installed page" "$output"
+  output=$(man -w quorvane-pack 2>&1)
+  if [ "$output" = /usr/share/man/man1/quorvane-pack.1.gz ]; then
+    pass "man finds the installed page"
+  else
+    fail "man finds the installed page" "$output"
+  fi
 fi
 
 if [ "$gui" = yes ]; then

@@ -1,0 +1,94 @@
+// The one command dispatch: what escapes a command becomes the box the user reads, and the
+// window goes on.
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <new>
+
+#include "gui_support.h"
+#include "platform/dispatch.h"
+#include "platform/file_error.h"
+
+using namespace gui_testing;
+
+class DispatchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup()
+    {
+        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
+    }
+
+    void escapingErrors_data()
+    {
+        QTest::addColumn<int>("fault");  // 0: FileException, 1: std::bad_alloc
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+
+        using platform::FileCause;
+        QTest::newRow("a write fails") << 0 << int(FileCause::DiskFull) << QByteArray("/data/a.bin")
+                                       << QStringLiteral("Disk full while accessing /data/a.bin.")
+                                       << int(QMessageBox::Critical);
+        QTest::newRow("a file without a name")
+            << 0 << int(FileCause::NotFound) << QByteArray()
+            << QStringLiteral("an unnamed file was not found.") << int(QMessageBox::Critical);
+        QTest::newRow("a name as the file system spells it")
+            << 0 << int(FileCause::AccessDenied) << QByteArray("/data/gr\xc3\xbc\xc3\x9f.htm")
+            << QStringLiteral("Access to /data/gr\u00fc\u00df.htm was denied.")
+            << int(QMessageBox::Critical);
+        QTest::newRow("out of memory") << 1 << 0 << QByteArray() << QStringLiteral("Out of memory.")
+                                       << int(QMessageBox::Warning);
+    }
+    void escapingErrors()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, cause);
+        QFETCH(QByteArray, fileName);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+
+        QWidget window;
+        window.show();
+        bool returned = false;
+        const BoxSeen box = readBoxDuring([&] {
+            platform::dispatchCommand(&window, [&] {
+                if (fault == 0)
+                    throw platform::FileException(platform::FileCause(cause),
+                                                  fileName.toStdString());
+                throw std::bad_alloc();
+            });
+            returned = true;
+        });
+        QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, text);
+        QCOMPARE(int(box.icon), icon);
+        QCOMPARE(box.caption, QApplication::applicationName());
+        QCOMPARE(box.buttonCount, 1);
+        QVERIFY(box.hasOk);
+        QCOMPARE(box.owner, &window);
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QVERIFY(returned);
+        QVERIFY(window.isVisible() && window.isEnabled());
+    }
+
+    void aCommandThatEndsWellShowsNothing()
+    {
+        QWidget window;
+        window.show();
+        int runs = 0;
+        const BoxSeen box =
+            readBoxDuring([&] { platform::dispatchCommand(&window, [&] { ++runs; }); });
+        QVERIFY(!box.shown);
+        QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
+        QCOMPARE(runs, 1);
+    }
+};
+
+QTEST_MAIN(DispatchTest)
+#include "dispatch_test.moc"

@@ -1,0 +1,267 @@
+// Make Image from the window, end to end: files picked in the real file dialog, the button
+// clicked, a.bin read back byte for byte, the progress bar and the box the user reads.
+
+#include <sys/stat.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeWidget>
+#include <optional>
+
+#include "gui_support.h"
+#include "res/resource.h"
+#include "ui/packer_dlg.h"
+
+using namespace gui_testing;
+
+namespace {
+
+QPushButton* button(CPackerDlg& dlg, int id)
+{
+    return qobject_cast<QPushButton*>(dlg.control(id));
+}
+
+QProgressBar* bar(CPackerDlg& dlg)
+{
+    return qobject_cast<QProgressBar*>(dlg.control(res::IDC_PROGRESS));
+}
+
+BoxSeen makeImage(CPackerDlg& dlg)
+{
+    return readBoxDuring(
+        [&] { QTest::mouseClick(button(dlg, res::IDC_MAKE_IMAGE), Qt::LeftButton); });
+}
+
+// index.htm "<p>hi</p>" and logo.gif "GIF89a", packed in that order.
+const char* const kTwoFilesImage =
+    "00 00 01 4f "                                                    // prefix: N = 335
+    "02 00 00 00  4f 01 00 00  20*12 "                                // file count, N, reserved
+    "40 01 00 00  09 00 00 00  69 6e 64 65 78 2e 68 74 6d 00 20 20 "  // 320, 9, "index.htm"
+    "49 01 00 00  06 00 00 00  6c 6f 67 6f 2e 67 69 66 00 20 20 20 "  // 329, 6, "logo.gif"
+    "20*260 "                                                         // 13 unused entries
+    "3c 70 3e 68 69 3c 2f 70 3e "                                     // <p>hi</p>
+    "47 49 46 38 39 61";                                              // GIF89a
+
+}  // namespace
+
+class MakeImageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_folder.emplace();
+        QVERIFY(QDir().mkdir(QStringLiteral("web")));
+        writeFile(webFile(QStringLiteral("index.htm")), "<p>hi</p>");
+        writeFile(webFile(QStringLiteral("logo.gif")), "GIF89a");
+    }
+    void cleanup()
+    {
+        m_folder.reset();
+        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
+    }
+
+    void twoFilesMakeTheImage()
+    {
+        CPackerDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        pick(dlg, web(), {QStringLiteral("index.htm"), QStringLiteral("logo.gif")});
+
+        // Values painted while the command runs show that the bar repaints as it moves,
+        // although no event is handled until the command is over.
+        QList<int> painted;
+        PaintRecorder recorder(bar(dlg), painted);
+        const BoxSeen box = makeImage(dlg);
+
+        QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, QStringLiteral("Complete"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.caption, QApplication::applicationName());
+        QCOMPARE(box.caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QCOMPARE(box.buttonCount, 1);
+        QVERIFY(box.hasOk);
+        QCOMPARE(box.owner, &dlg);
+        QCOMPARE(readFile(webFile(QStringLiteral("a.bin"))),
+                 fromHex(QString::fromLatin1(kTwoFilesImage)));
+        QCOMPARE(bar(dlg)->value(), 100);
+
+        const auto between = std::count_if(painted.begin(), painted.end(),
+                                           [](int value) { return value > 0 && value < 100; });
+        QVERIFY2(between >= 2, qPrintable(QStringLiteral("painted: %1").arg(toText(painted))));
+        QVERIFY(std::is_sorted(painted.begin(), painted.end()));
+        dlg.reject();
+    }
+
+    void aSecondBuildStartsTheBarFromZero()
+    {
+        CPackerDlg dlg;
+        dlg.show();
+        pick(dlg, web(), {QStringLiteral("index.htm")});
+        QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
+        QCOMPARE(bar(dlg)->value(), 100);
+
+        QSignalSpy moves(bar(dlg), &QProgressBar::valueChanged);
+        QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
+        QVERIFY(moves.size() > 2);
+        QCOMPARE(moves.first().first().toInt(), 0);
+        QCOMPARE(moves.last().first().toInt(), 100);
+        dlg.reject();
+    }
+
+    void tooManyFiles()
+    {
+        CPackerDlg dlg;
+        dlg.show();
+        pick(dlg, web(), {QStringLiteral("index.htm")});
+        QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
+        const QByteArray image = readFile(webFile(QStringLiteral("a.bin")));
+
+        QStringList sixteen;
+        for (int i = 0; i < 15; ++i)
+            sixteen << QStringLiteral("logo.gif");
+        for (const QString& name : sixteen)
+            pick(dlg, {}, {name});
+        QCOMPARE(qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST))->topLevelItemCount(),
+                 16);
+
+        QSignalSpy moves(bar(dlg), &QProgressBar::valueChanged);
+        const BoxSeen box = makeImage(dlg);
+        QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
+        QCOMPARE(box.text, QStringLiteral("Too many files."));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.owner, &dlg);
+        // Nothing else happened: the bar stays where the last build left it, a.bin as it was.
+        QCOMPARE(moves.size(), 0);
+        QCOMPARE(bar(dlg)->value(), 100);
+        QCOMPARE(readFile(webFile(QStringLiteral("a.bin"))), image);
+        dlg.reject();
+    }
+
+    void fileErrors_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<bool>("readOnlyImage");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("a listed file is missing")
+            << QStringLiteral("gone.htm") << false << QStringLiteral("gone.htm was not found.");
+        QTest::newRow("a.bin may not be written")
+            << QStringLiteral("index.htm") << true << QStringLiteral("Access to %1 was denied.");
+    }
+    void fileErrors()
+    {
+        QFETCH(QString, listed);
+        QFETCH(bool, readOnlyImage);
+        QFETCH(QString, report);
+        const QString image = webFile(QStringLiteral("a.bin"));
+        const QByteArray old = "an older image";
+        writeFile(image, old);
+        // No write bit at all: refused even to root.
+        if (readOnlyImage)
+            QCOMPARE(::chmod(QFile::encodeName(image).constData(), 0444), 0);
+
+        CPackerDlg dlg;
+        dlg.show();
+        writeFile(webFile(QStringLiteral("gone.htm")), "soon gone");
+        pick(dlg, web(), {listed});
+        QFile::remove(webFile(QStringLiteral("gone.htm")));
+
+        QSignalSpy moves(bar(dlg), &QProgressBar::valueChanged);
+        const BoxSeen box = makeImage(dlg);
+        QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
+        QCOMPARE(box.text, report.arg(image));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.caption, QApplication::applicationName());
+        QCOMPARE(box.buttonCount, 1);
+        QCOMPARE(box.owner, &dlg);
+        QCOMPARE(moves.size(), 0);
+        QCOMPARE(readFile(image), old);
+
+        // The window carries on: the next build, with the fault gone, completes.
+        QVERIFY(dlg.isVisible());
+        QVERIFY(dlg.isEnabled());
+        if (readOnlyImage)
+            QCOMPARE(::chmod(QFile::encodeName(image).constData(), 0644), 0);
+        else
+            writeFile(webFile(QStringLiteral("gone.htm")), "back");
+        QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
+        dlg.reject();
+    }
+
+    void theBuildLooksInTheLastFolder()
+    {
+        // Both folders hold an index.htm; the one listed from A is read from B.
+        QVERIFY(QDir().mkdir(QStringLiteral("B")));
+        writeFile(m_folder->filePath(QStringLiteral("B/index.htm")), "BBB");
+        writeFile(m_folder->filePath(QStringLiteral("B/b.css")), "b{}");
+
+        CPackerDlg dlg;
+        dlg.show();
+        pick(dlg, web(), {QStringLiteral("index.htm")});
+        pick(dlg, m_folder->filePath(QStringLiteral("B")), {QStringLiteral("b.css")});
+        QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("B")));
+        QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
+
+        QCOMPARE(
+            readFile(m_folder->filePath(QStringLiteral("B/a.bin"))),
+            fromHex(QStringLiteral("00 00 01 46 "
+                                   "02 00 00 00  46 01 00 00  20*12 "
+                                   "40 01 00 00  03 00 00 00  69 6e 64 65 78 2e 68 74 6d 00 20 20 "
+                                   "43 01 00 00  03 00 00 00  62 2e 63 73 73 00 20*6 "
+                                   "20*260 "
+                                   "42 42 42  62 7b 7d")));
+        QVERIFY(!QFile::exists(webFile(QStringLiteral("a.bin"))));
+        dlg.reject();
+    }
+
+private:
+    // Records the bar's value at each of its paint events.
+    class PaintRecorder : public QObject {
+    public:
+        PaintRecorder(QProgressBar* bar, QList<int>& values) : m_bar(bar), m_values(values)
+        {
+            bar->installEventFilter(this);
+        }
+        ~PaintRecorder() override { m_bar->removeEventFilter(this); }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_bar && event->type() == QEvent::Paint)
+                m_values << m_bar->value();
+            return false;
+        }
+
+    private:
+        QProgressBar* m_bar;
+        QList<int>& m_values;
+    };
+
+    static QString toText(const QList<int>& values)
+    {
+        QStringList texts;
+        for (int value : values)
+            texts << QString::number(value);
+        return texts.join(QLatin1Char(' '));
+    }
+
+    QString web() const { return m_folder->filePath(QStringLiteral("web")); }
+    QString webFile(const QString& name) const { return web() + QLatin1Char('/') + name; }
+
+    void pick(CPackerDlg& dlg, const QString& folder, const QStringList& names)
+    {
+        const FileDialogSeen seen = pickFiles(button(dlg, res::IDC_ADD_FILES), folder, names);
+        QVERIFY2(seen.shown && seen.problems.isEmpty(), qPrintable(seen.problems));
+    }
+
+    std::optional<TempFolder> m_folder;
+};
+
+QTEST_MAIN(MakeImageTest)
+#include "make_image_test.moc"

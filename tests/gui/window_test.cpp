@@ -1,0 +1,392 @@
+// The main window and the About box as the user meets them: layout, focus, keys, the window
+// menu, help and the icon.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <optional>
+
+#include "gui_support.h"
+#include "res/resource.h"
+#include "ui/about_box.h"
+#include "ui/packer_dlg.h"
+
+using namespace gui_testing;
+
+namespace {
+
+// Dialog units to pixels with the base units of `font`, rounded as the platform rounds.
+QRect expectedRect(const QFont& font, int x, int y, int cx, int cy)
+{
+    const QFontMetrics metrics(font);
+    const int bx = metrics.averageCharWidth();
+    const int by = metrics.height();
+    auto scale = [](int units, int base, int divisor) {
+        return (units * base + divisor / 2) / divisor;
+    };
+    return QRect(scale(x, bx, 4), scale(y, by, 8), scale(cx, bx, 4), scale(cy, by, 8));
+}
+
+QPushButton* button(ui::TemplateDialog& dialog, int id)
+{
+    return qobject_cast<QPushButton*>(dialog.control(id));
+}
+
+bool showAndActivate(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_folder.emplace(); }
+    void cleanup()
+    {
+        m_folder.reset();
+        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
+    }
+
+    void firstView()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Quorvane"));
+        const QRect client = expectedRect(dlg.font(), 0, 0, 239, 151);
+        QCOMPARE(dlg.size(), client.size());
+        QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
+        QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        // Every control where its template puts it, in the dialog font's units.
+        struct Placement {
+            int id, x, y, cx, cy;
+        };
+        const Placement placements[] = {
+            {res::IDOK, 182, 100, 50, 14},          {res::IDC_FILE_LIST, 7, 7, 171, 120},
+            {res::IDC_MAKE_IMAGE, 182, 60, 50, 14}, {res::IDC_ADD_FILES, 182, 20, 50, 14},
+            {res::IDC_PROGRESS, 7, 130, 225, 14},
+        };
+        for (const Placement& p : placements) {
+            QWidget* control = dlg.control(p.id);
+            QVERIFY2(control, qPrintable(QString::number(p.id)));
+            QCOMPARE(control->geometry(), expectedRect(dlg.font(), p.x, p.y, p.cx, p.cy));
+        }
+        QCOMPARE(button(dlg, res::IDOK)->text(), QStringLiteral("Exit"));
+        QCOMPARE(button(dlg, res::IDC_MAKE_IMAGE)->text(), QStringLiteral("Make Image"));
+        QCOMPARE(button(dlg, res::IDC_ADD_FILES)->text(), QStringLiteral("Add Files"));
+
+        auto* list = qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST));
+        QVERIFY(list);
+        QCOMPARE(list->columnCount(), 1);
+        QCOMPARE(list->headerItem()->text(0), QStringLiteral("Selected Files"));
+        QVERIFY(!list->isHeaderHidden());
+        QCOMPARE(list->columnWidth(0), list->viewport()->width());
+        QCOMPARE(list->header()->length(), list->viewport()->width());
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QVERIFY(!list->rootIsDecorated());
+        QVERIFY(!list->isSortingEnabled());
+        QVERIFY(!list->header()->sectionsClickable());
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        auto* bar = qobject_cast<QProgressBar*>(dlg.control(res::IDC_PROGRESS));
+        QVERIFY(bar);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 100);
+        QVERIFY(!bar->isTextVisible());
+
+        const QRect screen = dlg.screen()->availableGeometry();
+        QVERIFY2(qAbs(dlg.frameGeometry().center().x() - screen.center().x()) <= 1 &&
+                     qAbs(dlg.frameGeometry().center().y() - screen.center().y()) <= 1,
+                 "the window opens centred on the screen");
+
+        const QList<QSize> sizes = dlg.windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(16, 16)));
+        QVERIFY(sizes.contains(QSize(32, 32)));
+        dlg.reject();
+    }
+
+    void iconsHaveSixteenColours_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("size");
+        QTest::newRow("16") << QStringLiteral(":/icons/quorvane-16.png") << 16;
+        QTest::newRow("32") << QStringLiteral(":/icons/quorvane-32.png") << 32;
+    }
+    void iconsHaveSixteenColours()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, size);
+        const QImage image(path);
+        QCOMPARE(image.size(), QSize(size, size));
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QVERIFY(image.colorCount() <= 16);
+    }
+
+    void tabOrderAndFocus()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        QPushButton* exit = button(dlg, res::IDOK);
+        QVERIFY(exit->isDefault());
+        QCOMPARE(QApplication::focusWidget(), exit);
+
+        // The template's order, not the buttons' places from top to bottom.
+        const QList<QWidget*> order = {dlg.control(res::IDC_FILE_LIST),
+                                       dlg.control(res::IDC_MAKE_IMAGE),
+                                       dlg.control(res::IDC_ADD_FILES), exit};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), dlg.control(res::IDC_ADD_FILES));
+        dlg.reject();
+    }
+
+    void endingTheWindow_data()
+    {
+        QTest::addColumn<int>("focusId");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Enter at start")
+            << res::IDOK << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("keypad Enter") << res::IDOK << int(Qt::Key_Enter) << int(QDialog::Accepted);
+        QTest::newRow("Enter in the list")
+            << res::IDC_FILE_LIST << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("Esc") << res::IDOK << int(Qt::Key_Escape) << int(QDialog::Rejected);
+        QTest::newRow("close box") << res::IDOK << 0 << int(QDialog::Rejected);
+    }
+    void endingTheWindow()
+    {
+        QFETCH(int, focusId);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        CPackerDlg dlg;
+        QTimer::singleShot(0, &dlg, [&] {
+            if (!QTest::qWaitForWindowActive(&dlg))
+                return dlg.done(-1);
+            QWidget* focus = dlg.control(focusId);
+            focus->setFocus(Qt::TabFocusReason);
+            if (key == 0)
+                dlg.close();
+            else
+                QTest::keyClick(focus, Qt::Key(key));
+            if (dlg.isVisible())  // the key did nothing; end the run so the test can fail
+                dlg.done(-2);
+        });
+        QCOMPARE(dlg.exec(), result);
+    }
+
+    void windowMenuOpensAbout_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("right button") << QStringLiteral("mouse");
+        QTest::newRow("Menu key") << QStringLiteral("menu");
+        QTest::newRow("Shift+F10") << QStringLiteral("shift+f10");
+    }
+    void windowMenuOpensAbout()
+    {
+        QFETCH(QString, how);
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        if (how == QLatin1String("mouse"))
+            QTest::mouseClick(dlg.windowHandle(), Qt::RightButton, {},
+                              QPoint(dlg.width() - 5, dlg.height() / 2));
+        else if (how == QLatin1String("menu"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+
+        QMenu* menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        }));
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 2);
+        QVERIFY(actions[0]->isSeparator());
+        QCOMPARE(actions[1]->text(), QStringLiteral("&About Quorvane..."));
+        QCOMPARE(actions[1]->data().toUInt(), res::IDM_ABOUT);
+
+        bool aboutSeen = false;
+        ModalWatcher watcher("CAboutBox", [&](QWidget* widget) {
+            aboutSeen = true;
+            QCOMPARE(widget->parentWidget(), &dlg);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        // Its access key picks it.
+        QTest::keyClick(menu, Qt::Key_A);
+        QVERIFY(QTest::qWaitFor([&] { return aboutSeen; }));
+        QVERIFY2(watcher.unexpected().isEmpty(), qPrintable(watcher.unexpected()));
+        QVERIFY(dlg.isVisible());
+        dlg.reject();
+    }
+
+    void aboutBox()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        CAboutBox about(&dlg);
+        QTimer::singleShot(0, &about, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&about));
+            QCOMPARE(about.windowTitle(), QStringLiteral("About Quorvane"));
+            QCOMPARE(about.size(), expectedRect(about.font(), 0, 0, 235, 55).size());
+
+            QStringList texts;
+            QImage icon;
+            for (QLabel* label : about.findChildren<QLabel*>()) {
+                if (!label->pixmap().isNull())
+                    icon = label->pixmap().toImage();
+                else
+                    texts << label->text();
+            }
+            QCOMPARE(icon.size(), QSize(32, 32));
+            QCOMPARE(
+                icon,
+                QImage(QStringLiteral(":/icons/quorvane-32.png")).convertToFormat(icon.format()));
+            QCOMPARE(texts.size(), 2);
+            QVERIFY(texts.contains(QStringLiteral("Quorvane Version 1.0")));
+            texts.removeAll(QStringLiteral("Quorvane Version 1.0"));
+            QVERIFY(texts.first().contains(QStringLiteral("2026")));
+
+            QPushButton* ok = button(about, res::IDOK);
+            QCOMPARE(ok->text(), QStringLiteral("OK"));
+            QVERIFY(ok->isDefault());
+            QCOMPARE(about.focusWidget(), ok);
+            QVERIFY2(
+                (about.frameGeometry().center() - dlg.frameGeometry().center()).manhattanLength() <=
+                    2,
+                "the About box opens centred over the main window");
+
+            // F1 here, too, asks for help, which is not there.
+            const BoxSeen help = readBoxDuring([&] { QTest::keyClick(ok, Qt::Key_F1); });
+            QVERIFY(help.shown);
+            QCOMPARE(help.text, QStringLiteral("Failed to launch help."));
+            QCOMPARE(help.icon, QMessageBox::Warning);
+            QCOMPARE(help.owner, &about);
+            QVERIFY(about.isVisible());
+
+            QTest::keyClick(ok, Qt::Key_Return);
+        });
+        QTimer::singleShot(20000, &about, [&] { about.done(-1); });
+        QCOMPARE(about.exec(), int(QDialog::Accepted));
+        dlg.reject();
+    }
+
+    void helpInTheMainWindow_data()
+    {
+        QTest::addColumn<int>("focusId");
+        QTest::newRow("on Exit") << res::IDOK;
+        QTest::newRow("in the list") << res::IDC_FILE_LIST;
+    }
+    void helpInTheMainWindow()
+    {
+        QFETCH(int, focusId);
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        dlg.control(focusId)->setFocus(Qt::TabFocusReason);
+        const BoxSeen help = readBoxDuring([&] { QTest::keyClick(dlg.focusWidget(), Qt::Key_F1); });
+        QVERIFY2(help.problems.isEmpty(), qPrintable(help.problems));
+        QVERIFY(help.shown);
+        QCOMPARE(help.text, QStringLiteral("Failed to launch help."));
+        QCOMPARE(help.icon, QMessageBox::Warning);
+        QCOMPARE(help.caption, QApplication::applicationName());
+        QCOMPARE(help.buttonCount, 1);
+        QVERIFY(help.hasOk);
+        QCOMPARE(help.owner, &dlg);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.focusWidget(), dlg.control(focusId));
+
+        // With a modifier held, F1 is not the help key.
+        const BoxSeen none = readBoxDuring(
+            [&] { QTest::keyClick(dlg.focusWidget(), Qt::Key_F1, Qt::ShiftModifier); });
+        QVERIFY(!none.shown);
+        dlg.reject();
+    }
+
+    void minimisedWindowShowsItsIcon()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        auto paintedCentre = [&] {
+            QPixmap canvas(dlg.size());
+            canvas.fill(Qt::magenta);
+            dlg.render(&canvas, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            const int x = (dlg.width() - 32 + 1) / 2;
+            const int y = (dlg.height() - 32 + 1) / 2;
+            return canvas.copy(x, y, 32, 32).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QImage expected(32, 32, QImage::Format_RGB32);
+        expected.fill(dlg.palette().window().color());
+        {
+            QPainter painter(&expected);
+            painter.drawImage(0, 0, QImage(QStringLiteral(":/icons/quorvane-32.png")));
+        }
+        QVERIFY(paintedCentre() != expected);
+
+        dlg.showMinimized();
+        QVERIFY(QTest::qWaitFor([&] { return dlg.isMinimized(); }));
+        QCOMPARE(paintedCentre(), expected);
+        dlg.reject();
+    }
+
+    void systemCommands_data()
+    {
+        QTest::addColumn<uint>("id");
+        QTest::addColumn<bool>("opensAbout");
+        QTest::newRow("About, with the platform's low bits set") << 0x0013u << true;
+        QTest::newRow("Close") << ui::kCloseCommand << false;
+    }
+    void systemCommands()
+    {
+        QFETCH(uint, id);
+        QFETCH(bool, opensAbout);
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        QMenu* menu = dlg.findChild<QMenu*>();
+        QVERIFY(menu);
+        QAction command(QStringLiteral("command"));
+        command.setData(id);
+        menu->addAction(&command);
+
+        bool aboutSeen = false;
+        ModalWatcher watcher("CAboutBox", [&](QWidget* widget) {
+            aboutSeen = true;
+            static_cast<QDialog*>(widget)->accept();
+        });
+        command.trigger();
+        QCOMPARE(aboutSeen, opensAbout);
+        QVERIFY2(watcher.unexpected().isEmpty(), qPrintable(watcher.unexpected()));
+        // Close, which the platform handles, ends the window as the close box does.
+        QCOMPARE(dlg.isVisible(), opensAbout);
+        if (!opensAbout)
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        dlg.reject();
+    }
+
+private:
+    std::optional<TempFolder> m_folder;
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

@@ -18,8 +18,10 @@ class AppTest : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_folder.emplace(); }
     void cleanup()
     {
+        m_folder.reset();
         QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
     }
 
@@ -33,7 +35,6 @@ private slots:
 
     void startUpRunsTheWindowModally()
     {
-        TempFolder folder;
         bool seen = false;
         ModalWatcher watcher("CPackerDlg", [&](QWidget* widget) {
             seen = true;
@@ -49,6 +50,9 @@ private slots:
         QVERIFY(seen);
         QVERIFY2(watcher.unexpected().isEmpty(), qPrintable(watcher.unexpected()));
     }
+
+private:
+    std::optional<TempFolder> m_folder;
 };
 
 int main(int argc, char** argv)

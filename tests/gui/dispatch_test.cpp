@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <new>
+#include <optional>
 
 #include "gui_support.h"
 #include "platform/dispatch.h"
@@ -17,8 +18,10 @@ class DispatchTest : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_folder.emplace(); }
     void cleanup()
     {
+        m_folder.reset();
         QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
     }
 
@@ -88,6 +91,9 @@ private slots:
         QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
         QCOMPARE(runs, 1);
     }
+
+private:
+    std::optional<TempFolder> m_folder;
 };
 
 QTEST_MAIN(DispatchTest)

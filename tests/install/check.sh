@@ -135,6 +135,16 @@ if [ "$gui" = yes ]; then
     fail "appstreamcli validate-tree --no-net" "$output"
   fi
 
+  # The screenshot's address is the project's copy of the tree, so the file must be in ours.
+  screenshot_url=$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo")
+  screenshot=${screenshot_url#https://raw.githubusercontent.com/quorvane/quorvane/main/}
+  if [ "$screenshot" != "$screenshot_url" ] && [ -n "$screenshot" ] &&
+     file -b "$screenshot" 2>/dev/null | grep -q '^PNG image data'; then
+    pass "metainfo screenshot is the tree's $screenshot"
+  else
+    fail "metainfo screenshot is a PNG in the tree" "<image>$screenshot_url</image>"
+  fi
+
   exec_line=$(sed -n 's/^Exec=//p' "$desktop")
   icon_name=$(sed -n 's/^Icon=//p' "$desktop")
   if [ -x "$stage/usr/bin/${exec_line%% *}" ] &&
@@ -214,8 +224,25 @@ fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 fields="Package=$(dpkg-deb -f "$deb" Package) Version=$(dpkg-deb -f "$deb" Version)"
-wanted_depends=(libc6 libstdc++6)
-[ "$gui" = yes ] && wanted_depends+=(libqt6widgets6 libqt6gui6 libqt6core6)
+# Each shared library a packaged program links must come from a package the control file
+# names: the package of the file this machine's loader finds for it.
+wanted_depends=()
+for program in "$stage"/usr/bin/*; do
+  loader_view=$(ldd "$program")
+  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    # "name => path (address)", or for the dynamic loader "path (address)".
+    path=$(awk -v name="$library" '
+      $1 == name && $2 == "=>" { print $3; exit }
+      substr($1, length($1) - length(name)) == "/" name { print $1; exit }' <<<"$loader_view")
+    owner=$( (dpkg -S "$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | head -n 1)
+    if [ -n "$owner" ]; then
+      wanted_depends+=("${owner%%:*}")
+    else
+      wanted_depends+=("(no package owns $library)")
+    fi
+  done
+done
+[ "$gui" = yes ] && wanted_depends+=(libqt6widgets6)
 depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 missing=()
 for package in "${wanted_depends[@]}"; do
@@ -225,7 +252,7 @@ if [ "$fields" = "Package=quorvane Version=1.0.0.1" ] && [ ${#missing[@]} -eq 0 
   pass "control fields and shared-library dependencies ($depends)"
 else
   fail "control fields and shared-library dependencies" \
-       "$fields; Depends: $depends; missing: ${missing[*]}"
+       "$fields; Depends: $depends; wanted: $(echo "${wanted_depends[@]}"); missing: ${missing[*]}"
 fi
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and
-# warnings as errors, runs every test, fuzzes the image reader for a bounded time and checks
-# the installed tree and the Debian package.
+# Installs what is missing, checks the layout of the code, builds with AddressSanitizer,
+# UndefinedBehaviorSanitizer and warnings as errors, runs every test, fuzzes the image reader
+# for a bounded time and checks the installed tree and the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash .ci/install-deps test
+
+# One layout for all the code (.clang-format); a tree without git history has no file list.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+fi
 
 build=${QUORVANE_BUILD_DIR:-build-test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON \

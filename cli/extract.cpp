@@ -42,10 +42,16 @@ Placed placeEntry(const fs::path& folder, const std::string& where, const std::s
     } else if (errno != ENOENT) {
         throw platform::FileException(platform::causeFromErrno(errno), target.string());
     }
-    // Replaced by rename, which never follows a link that appears at the name meanwhile.
+    // Put in place by rename, which never follows a link that appears at the name meanwhile;
+    // without --force, only while the name is still free.
     platform::FileReplacement output(target.string());
     output.write(contents.data(), contents.size());
-    output.commit();
+    if (force) {
+        output.commit();
+    } else if (!output.commitIfAbsent()) {
+        report(where + shown + " already exists; use --force to overwrite it");
+        return Placed::Refused;
+    }
     return Placed::Written;
 }
 

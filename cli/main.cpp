@@ -1,11 +1,13 @@
 // quorvane-pack: the image packer for scripts and build systems.
 
 #include <array>
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "platform/file_error.h"
 
 namespace cli {
 namespace {
@@ -55,22 +57,41 @@ int usageError(std::string_view text)
 
 }  // namespace cli
 
-int main(int argc, char** argv)
+namespace cli {
+namespace {
+
+int run(const std::vector<std::string_view>& args)
 {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty())
-        return cli::usageError("no command given");
+        return usageError("no command given");
     if (args[0] == "--help" || args[0] == "-h") {
-        cli::printHelp();
-        return cli::kExitSuccess;
+        printHelp();
+        return kExitSuccess;
     }
     if (args[0] == "--version") {
         std::cout << "quorvane-pack " QUORVANE_VERSION "\n";
-        return cli::kExitSuccess;
+        return kExitSuccess;
     }
-    for (const cli::Command& command : cli::kCommands) {
+    for (const Command& command : kCommands) {
         if (command.name == args[0])
             return command.run(std::span(args).subspan(1));
     }
-    return cli::usageError("unknown command '" + std::string(args[0]) + "'");
+    return usageError("unknown command '" + std::string(args[0]) + "'");
+}
+
+}  // namespace
+}  // namespace cli
+
+int main(int argc, char** argv)
+{
+    const int code = cli::run(std::vector<std::string_view>(argv + 1, argv + argc));
+    // A listing that never reached its reader (a full disk, a closed pipe) is no success.
+    if (!std::cout.flush()) {
+        const int error = errno;
+        cli::report(platform::fileErrorText(
+            error ? platform::causeFromErrno(error) : platform::FileCause::Unknown,
+            "standard output"));
+        return cli::kExitFileError;
+    }
+    return code;
 }

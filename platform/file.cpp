@@ -15,9 +15,9 @@ File::~File()
         ::close(m_fd);
 }
 
-bool File::openRead(const std::string& path, std::string reportName)
+bool File::openRead(const std::string& path)
 {
-    m_name = reportName.empty() ? path : std::move(reportName);
+    m_name = path;
     // O_NONBLOCK so that a FIFO without a writer cannot hang the open; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -37,7 +37,7 @@ bool File::openRead(const std::string& path, std::string reportName)
 
 bool File::createNew(const std::string& path, std::string reportName)
 {
-    m_name = reportName.empty() ? path : std::move(reportName);
+    m_name = std::move(reportName);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         m_openError = causeFromErrno(errno);

@@ -19,12 +19,12 @@ public:
     ~File();
 
     // Opens an existing regular file for reading. Anything else (a folder, a FIFO, a device) is
-    // refused as access denied without blocking. `reportName` names the file in errors; empty
-    // means `path`.
-    [[nodiscard]] bool openRead(const std::string& path, std::string reportName = {});
+    // refused as access denied without blocking. Errors name the file `path`.
+    [[nodiscard]] bool openRead(const std::string& path);
 
     // Creates `path`, which must not exist yet, for writing, with mode 0666 less the umask.
-    [[nodiscard]] bool createNew(const std::string& path, std::string reportName = {});
+    // Errors name the file `reportName`.
+    [[nodiscard]] bool createNew(const std::string& path, std::string reportName);
 
     // Why the last open failed.
     FileCause openError() const noexcept { return m_openError; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -36,14 +37,12 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
         throw FileException(causeFromErrno(errno), m_target);
     }
 
-    // A hidden name beside the target, so the rename stays within one file system; exclusive
-    // creation and the pid keep two packers apart.
-    const std::filesystem::path targetPath(m_target);
-    std::string hidden(".");
-    hidden += targetPath.filename().string();
-    hidden += '.';
-    hidden += std::to_string(::getpid());
-    const std::string stem = (targetPath.parent_path() / hidden).string();
+    // A short hidden name beside the target, so the rename stays within one file system and
+    // a target name near the length limit still leaves room; exclusive creation and the pid
+    // keep two packers apart.
+    const std::string stem =
+        (std::filesystem::path(m_target).parent_path() / ".quorvane-").string() +
+        std::to_string(::getpid());
     for (unsigned attempt = 0;; ++attempt) {
         m_temporary = stem + "-" + std::to_string(attempt) + ".tmp";
         if (m_file.createNew(m_temporary, m_target))
@@ -63,8 +62,10 @@ void FileReplacement::writeSlow(const void* data, std::size_t count)
 {
     const auto* in = static_cast<const unsigned char*>(data);
     while (count > 0) {
-        if (m_buffered == m_buffer.size())
-            flush();
+        if (m_buffered == m_buffer.size()) {
+            m_file.write(m_buffer.data(), m_buffered);
+            m_buffered = 0;
+        }
         const std::size_t part = std::min(count, m_buffer.size() - m_buffered);
         std::memcpy(m_buffer.data() + m_buffered, in, part);
         m_buffered += part;
@@ -73,22 +74,43 @@ void FileReplacement::writeSlow(const void* data, std::size_t count)
     }
 }
 
-void FileReplacement::flush()
+void FileReplacement::flushToDevice()
 {
     m_file.write(m_buffer.data(), m_buffered);
     m_buffered = 0;
-}
-
-void FileReplacement::commit()
-{
-    flush();
     if (m_keepMode)
         m_file.setPermissions(m_mode);
     m_file.sync();
     m_file.close();
+}
+
+void FileReplacement::commit()
+{
+    flushToDevice();
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         throw FileException(causeFromErrno(errno), m_target);
     m_temporary.clear();
+}
+
+bool FileReplacement::commitIfAbsent()
+{
+    flushToDevice();
+    int result =
+        ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL) {
+        // A file system without the no-replace rename: check, then rename, as well as it goes.
+        struct stat info {};
+        if (::lstat(m_target.c_str(), &info) == 0)
+            return false;
+        result = ::rename(m_temporary.c_str(), m_target.c_str());
+    }
+    if (result != 0) {
+        if (errno == EEXIST)
+            return false;
+        throw FileException(causeFromErrno(errno), m_target);
+    }
+    m_temporary.clear();
+    return true;
 }
 
 }  // namespace platform

@@ -36,11 +36,13 @@ public:
     // Flushes the new contents to the device and renames them over the target.
     void commit();
 
-    const std::string& targetName() const noexcept { return m_target; }
+    // As commit(), but puts the new file in place only while nothing stands at the target's
+    // name, checked and done in one step. Returns false, keeping whatever is there, otherwise.
+    [[nodiscard]] bool commitIfAbsent();
 
 private:
     void writeSlow(const void* data, std::size_t count);
-    void flush();
+    void flushToDevice();
 
     std::string m_target;
     std::string m_temporary;

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "golden.h"
 #include "image/build.h"
 #include "support.h"
 
@@ -14,6 +15,25 @@ namespace fs = std::filesystem;
 const std::string kPack = QUORVANE_PACK;
 
 class PackCreate : public TempFolderTest {};
+
+class PackCreateGolden : public TempFolderTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(PackCreateGolden, WritesTheKnownBytes)
+{
+    const GoldenCase& golden = GetParam();
+    if (golden.files.empty())
+        GTEST_SKIP() << "create needs at least one FILE";
+    const Bytes data = writeGoldenInputs(golden);
+    std::vector<std::string> args{"create"};
+    for (const InputFile& input : golden.files)
+        args.push_back(input.name);
+    const RunResult run = runProgram(kPack, args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    expectGoldenFile(golden, readFile("a.bin"), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, PackCreateGolden, ::testing::ValuesIn(goldenCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PackCreate, WritesTheSameBytesAsTheCoreSilently)
 {
@@ -104,6 +124,15 @@ TEST_F(PackCreate, DoubleDashEndsTheOptions)
     const RunResult run = runProgram(kPack, {"create", "--", "-o"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFile("a.bin")[4 + 28], '-');
+}
+
+TEST(PackOutput, AListingThatCannotBeWrittenIsAFileError)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const RunResult run = runProgram(kPack, {"--help"}, "/dev/full");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "quorvane-pack: Disk full while accessing standard output.\n");
 }
 
 TEST(PackInfo, HelpAndVersion)

@@ -7,10 +7,9 @@ cd "$(dirname "$0")/.."
 
 bash .ci/install-deps test
 
-# One layout for all the code (.clang-format); a tree without git history has no file list.
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-fi
+# One layout for all the code (.clang-format).
+find image platform cli res ui app tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
 
 build=${QUORVANE_BUILD_DIR:-build-test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON \

@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,7 +108,8 @@ std::string runInChild(bool dropRoot, const std::function<std::string()>& body)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (dropRoot && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (dropRoot && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
         std::string result;
         try {
@@ -130,17 +132,25 @@ std::string runInChild(bool dropRoot, const std::function<std::string()>& body)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
 }
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args)
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& stdoutPath)
 {
-    const fs::path out = fs::temp_directory_path() / ("quorvane-out-" + std::to_string(::getpid()));
-    const fs::path err = fs::temp_directory_path() / ("quorvane-err-" + std::to_string(::getpid()));
+    // The program's output goes to files of our own making, read back after it ends.
+    const auto capture = [] {
+        std::string name = (fs::temp_directory_path() / "quorvane-run-XXXXXX").string();
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+            throw std::runtime_error("mkstemp failed");
+        return std::pair{fd, fs::path(name)};
+    };
+    const auto [out, outPath] = capture();
+    const auto [err, errPath] = capture();
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0)
+        const int to = stdoutPath.empty() ? out : ::open(stdoutPath.c_str(), O_WRONLY);
+        if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 || ::dup2(err, 2) < 0)
             ::_exit(127);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : args)
@@ -149,6 +159,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    ::close(out);
+    ::close(err);
     int status = 0;
     ::waitpid(child, &status, 0);
     RunResult result;
@@ -158,8 +170,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         fs::remove(path);
         return std::string(bytes.begin(), bytes.end());
     };
-    result.out = text(out);
-    result.err = text(err);
+    result.out = text(outPath);
+    result.err = text(errPath);
     return result;
 }
 

@@ -53,7 +53,9 @@ struct RunResult {
     std::string err;
 };
 
-// Runs `program` with `args` in the current directory, with no standard input.
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args);
+// Runs `program` with `args` in the current directory, with no standard input. Its standard
+// output goes to `stdoutPath` when one is given (and `out` stays empty).
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& stdoutPath = {});
 
 }  // namespace testing_support

@@ -37,7 +37,7 @@ TEST_F(PackVerify, NamesTheFirstBrokenInvariant)
     } cases[] = {
         {"file shorter than the prefix", [](Bytes& f) { f.resize(3); },
          "the file holds 3 bytes, fewer than the 4 of the length prefix"},
-        {"file truncated", [](Bytes& f) { f.resize(f.size() - 2); },
+        {"file truncated", [](Bytes& f) { f.erase(f.end() - 2, f.end()); },
          "prefix says 335 bytes but the file holds 333 after it"},
         {"a byte after the image", [](Bytes& f) { f.push_back(0x20); },
          "prefix says 335 bytes but the file holds 336 after it"},

@@ -26,19 +26,42 @@ FilePicker::FilePicker(QWidget* owner) : QFileDialog(owner)
         m_openButton->installEventFilter(this);
 }
 
+QStringList FilePicker::pickedFiles() const
+{
+    const QString text = m_fileNameEdit ? m_fileNameEdit->text() : QString();
+    if (text.trimmed().isEmpty())
+        return selectedFiles();
+    // Qt's own quoting: one name as it stands, or several each in double quotes, so every
+    // second piece between the quotes is a name.
+    QStringList names;
+    if (!text.contains(QLatin1Char('"'))) {
+        names << text;
+    } else {
+        const QStringList pieces = text.split(QLatin1Char('"'));
+        for (qsizetype i = 1; i < pieces.size(); i += 2) {
+            if (!pieces[i].isEmpty())
+                names << pieces[i];
+        }
+    }
+    const QDir folder = directory();
+    QStringList files;
+    for (const QString& name : names)
+        files << QDir::cleanPath(folder.absoluteFilePath(name));
+    return files;
+}
+
 void FilePicker::accept()
 {
-    const QStringList files = selectedFiles();
-    const bool anyMissing = std::any_of(
-        files.begin(), files.end(), [](const QString& file) { return !QFileInfo::exists(file); });
+    const QStringList files = pickedFiles();
     const bool anyFolder = std::any_of(files.begin(), files.end(),
                                        [](const QString& file) { return QFileInfo(file).isDir(); });
-    // Qt's own handling opens a folder and refuses a name that does not exist; such a name is
-    // taken as it stands here, and only the build will find it missing.
-    if (anyMissing && !anyFolder)
-        QDialog::accept();
-    else
+    // Qt's own handling opens a folder, but it refuses a name that does not exist and drops
+    // such a name typed with others; every name is taken as it stands here, and only the build
+    // will find one missing.
+    if (files.isEmpty() || anyFolder)
         QFileDialog::accept();
+    else
+        QDialog::accept();
 }
 
 bool FilePicker::eventFilter(QObject* watched, QEvent* event)

@@ -14,6 +14,11 @@ class FilePicker : public QFileDialog {
 public:
     explicit FilePicker(QWidget* owner);
 
+    // The full paths of the files picked, in the order the user gave them: the names in the
+    // file name box (each in double quotes when there are several) taken against directory(),
+    // whether they exist or not; with that box empty, the files selected in the listing.
+    QStringList pickedFiles() const;
+
     void accept() override;
 
 protected:

@@ -108,7 +108,7 @@ void CPackerDlg::OnAddFiles()
     ui::FilePicker picker(this);
     if (picker.exec() != QDialog::Accepted)
         return;
-    const QStringList paths = picker.selectedFiles();
+    const QStringList paths = picker.pickedFiles();
     if (paths.isEmpty())
         return;
     // Every pick comes from one folder; the build opens the listed names in it.

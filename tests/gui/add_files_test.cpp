@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -94,10 +95,17 @@ private slots:
         QTest::newRow("a name that does not exist")
             << QStringList{} << QStringList{QStringLiteral("missing.htm")}
             << QStringList{QStringLiteral("/missing.htm")};
+        QTest::newRow("a missing name among existing ones, in the order typed")
+            << QStringList{}
+            << QStringList{QStringLiteral("style.css"), QStringLiteral("missing.htm"),
+                           QStringLiteral("index.htm")}
+            << QStringList{QStringLiteral("/style.css"), QStringLiteral("/missing.htm"),
+                           QStringLiteral("/index.htm")};
         QTest::newRow("a name longer than 12 bytes")
             << QStringList{} << QStringList{QStringLiteral("a-long-name.html")}
             << QStringList{QStringLiteral("/a-long-name.html")};
     }
+
     void picks()
     {
         QFETCH(QStringList, first);
@@ -118,6 +126,32 @@ private slots:
         // A pick makes its folder the current directory; a cancel leaves it.
         QCOMPARE(QDir::currentPath(), second.isEmpty() ? before : web);
         QVERIFY(dlg.isVisible());
+        dlg.reject();
+    }
+
+    void theOrderTypedHoldsWhileTheFolderChanges()
+    {
+        CPackerDlg dlg;
+        dlg.show();
+        const QString web = m_folder->filePath(QStringLiteral("web"));
+        // A file that turns up while the dialog is open makes the dialog sort its listing
+        // again, and with it the names it has selected for those typed.
+        const FileDialogSeen seen = pickFiles(
+            addFiles(dlg), web, {QStringLiteral("logo.gif"), QStringLiteral("index.htm")},
+            [&](QFileDialog* dialog) {
+                writeFile(web + QStringLiteral("/a-new.txt"), "x");
+                auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+                QVERIFY(view);
+                QVERIFY(QTest::qWaitFor([&] {
+                    const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+                    return first.data().toString() == QStringLiteral("a-new.txt");
+                }));
+            });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));
+        QCOMPARE(listTexts(dlg),
+                 (QStringList{QStringLiteral("/logo.gif"), QStringLiteral("/index.htm")}));
         dlg.reject();
     }
 

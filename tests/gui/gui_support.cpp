@@ -148,7 +148,8 @@ QString quoted(const QStringList& names)
 
 }  // namespace
 
-FileDialogSeen pickFiles(QPushButton* addFiles, const QString& folder, const QStringList& names)
+FileDialogSeen pickFiles(QPushButton* addFiles, const QString& folder, const QStringList& names,
+                         const std::function<void(QFileDialog*)>& beforeEnter)
 {
     FileDialogSeen seen;
     ModalWatcher watcher("QFileDialog", [&](QWidget* widget) {
@@ -178,6 +179,8 @@ FileDialogSeen pickFiles(QPushButton* addFiles, const QString& folder, const QSt
         if (!waitForListing(dialog))
             seen.problems += QStringLiteral("the folder's listing did not come ");
         edit->setText(quoted(names));
+        if (beforeEnter)
+            beforeEnter(dialog);
         QTest::keyClick(edit, Qt::Key_Return);
     });
     QTest::mouseClick(addFiles, Qt::LeftButton);

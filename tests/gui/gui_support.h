@@ -65,9 +65,11 @@ struct FileDialogSeen {
 };
 
 // Clicks `addFiles` and, in the file dialog that opens, goes to `folder` (unless empty) as its
-// folder box does, then types `names` in the file name box and presses Enter. Names are quoted
-// as the dialog wants them when there are several. An empty `names` cancels the dialog.
-FileDialogSeen pickFiles(QPushButton* addFiles, const QString& folder, const QStringList& names);
+// folder box does, then types `names` in the file name box, runs `beforeEnter` (unless empty)
+// and presses Enter. Names are quoted as the dialog wants them when there are several. An
+// empty `names` cancels the dialog.
+FileDialogSeen pickFiles(QPushButton* addFiles, const QString& folder, const QStringList& names,
+                         const std::function<void(QFileDialog*)>& beforeEnter = {});
 
 // Writes `bytes` to `path`, replacing it.
 void writeFile(const QString& path, const QByteArray& bytes);

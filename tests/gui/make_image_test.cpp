@@ -72,7 +72,8 @@ private slots:
         CPackerDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        pick(dlg, web(), {QStringLiteral("index.htm"), QStringLiteral("logo.gif")});
+        QCOMPARE(pick(dlg, web(), {QStringLiteral("index.htm"), QStringLiteral("logo.gif")}),
+                 QString());
 
         // Values painted while the command runs show that the bar repaints as it moves,
         // although no event is handled until the command is over.
@@ -104,15 +105,36 @@ private slots:
     {
         CPackerDlg dlg;
         dlg.show();
-        pick(dlg, web(), {QStringLiteral("index.htm")});
+        QCOMPARE(pick(dlg, web(), {QStringLiteral("index.htm")}), QString());
         QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
         QCOMPARE(bar(dlg)->value(), 100);
 
-        QSignalSpy moves(bar(dlg), &QProgressBar::valueChanged);
-        QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
-        QVERIFY(moves.size() > 2);
-        QCOMPARE(moves.first().first().toInt(), 0);
-        QCOMPARE(moves.last().first().toInt(), 100);
+        // Every value the bar takes, and whether the new image was being written by then: the
+        // write keeps its new contents in a file of its own beside a.bin until it is done.
+        const auto filesInWeb = [this] {
+            return QDir(web()).entryList(QDir::Files | QDir::Hidden).size();
+        };
+        const qsizetype filesBefore = filesInWeb();
+        QList<int> values;
+        QList<int> notWriting;
+        const QMetaObject::Connection recording =
+            connect(bar(dlg), &QProgressBar::valueChanged, this, [&](int value) {
+                values << value;
+                if (filesInWeb() == filesBefore)
+                    notWriting << value;
+            });
+        const QString text = makeImage(dlg).text;
+        disconnect(recording);
+        QCOMPARE(text, QStringLiteral("Complete"));
+
+        // One file of 9 bytes: 329 bytes after the prefix, so the bar passes every position
+        // once, from 0 at the first byte to 100 at the last; nothing moves it before the write.
+        QList<int> positions;
+        for (int position = 0; position <= 100; ++position)
+            positions << position;
+        QCOMPARE(values, positions);
+        QCOMPARE(notWriting, QList<int>{});
+        QCOMPARE(bar(dlg)->value(), 100);
         dlg.reject();
     }
 
@@ -120,7 +142,7 @@ private slots:
     {
         CPackerDlg dlg;
         dlg.show();
-        pick(dlg, web(), {QStringLiteral("index.htm")});
+        QCOMPARE(pick(dlg, web(), {QStringLiteral("index.htm")}), QString());
         QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
         const QByteArray image = readFile(webFile(QStringLiteral("a.bin")));
 
@@ -128,7 +150,7 @@ private slots:
         for (int i = 0; i < 15; ++i)
             sixteen << QStringLiteral("logo.gif");
         for (const QString& name : sixteen)
-            pick(dlg, {}, {name});
+            QCOMPARE(pick(dlg, {}, {name}), QString());
         QCOMPARE(qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST))->topLevelItemCount(),
                  16);
 
@@ -161,16 +183,20 @@ private slots:
         QFETCH(bool, readOnlyImage);
         QFETCH(QString, report);
         const QString image = webFile(QStringLiteral("a.bin"));
-        const QByteArray old = "an older image";
-        writeFile(image, old);
+
+        // After a build that went through, with the bar at 100.
+        CPackerDlg dlg;
+        dlg.show();
+        QCOMPARE(pick(dlg, web(), {QStringLiteral("logo.gif")}), QString());
+        QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
+        QCOMPARE(bar(dlg)->value(), 100);
+        const QByteArray old = readFile(image);
         // No write bit at all: refused even to root.
         if (readOnlyImage)
             QCOMPARE(::chmod(QFile::encodeName(image).constData(), 0444), 0);
 
-        CPackerDlg dlg;
-        dlg.show();
         writeFile(webFile(QStringLiteral("gone.htm")), "soon gone");
-        pick(dlg, web(), {listed});
+        QCOMPARE(pick(dlg, web(), {listed}), QString());
         QFile::remove(webFile(QStringLiteral("gone.htm")));
 
         QSignalSpy moves(bar(dlg), &QProgressBar::valueChanged);
@@ -181,7 +207,9 @@ private slots:
         QCOMPARE(box.caption, QApplication::applicationName());
         QCOMPARE(box.buttonCount, 1);
         QCOMPARE(box.owner, &dlg);
+        // The bar stays where the last build left it.
         QCOMPARE(moves.size(), 0);
+        QCOMPARE(bar(dlg)->value(), 100);
         QCOMPARE(readFile(image), old);
 
         // The window carries on: the next build, with the fault gone, completes.
@@ -204,8 +232,9 @@ private slots:
 
         CPackerDlg dlg;
         dlg.show();
-        pick(dlg, web(), {QStringLiteral("index.htm")});
-        pick(dlg, m_folder->filePath(QStringLiteral("B")), {QStringLiteral("b.css")});
+        QCOMPARE(pick(dlg, web(), {QStringLiteral("index.htm")}), QString());
+        QCOMPARE(pick(dlg, m_folder->filePath(QStringLiteral("B")), {QStringLiteral("b.css")}),
+                 QString());
         QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("B")));
         QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
 
@@ -254,10 +283,13 @@ private:
     QString web() const { return m_folder->filePath(QStringLiteral("web")); }
     QString webFile(const QString& name) const { return web() + QLatin1Char('/') + name; }
 
-    void pick(CPackerDlg& dlg, const QString& folder, const QStringList& names)
+    // Adds `names` from `folder` through the file dialog; returns what went wrong, empty when
+    // nothing did.
+    [[nodiscard]] static QString pick(CPackerDlg& dlg, const QString& folder,
+                                      const QStringList& names)
     {
         const FileDialogSeen seen = pickFiles(button(dlg, res::IDC_ADD_FILES), folder, names);
-        QVERIFY2(seen.shown && seen.problems.isEmpty(), qPrintable(seen.problems));
+        return seen.shown ? seen.problems : QStringLiteral("the file dialog did not open");
     }
 
     std::optional<TempFolder> m_folder;

@@ -8,21 +8,12 @@
 
 namespace platform {
 
-namespace {
-
-void showBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
-             Qt::WindowModality modality)
-{
-    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
-    box.setWindowModality(modality);
-    box.exec();
-}
-
-}  // namespace
-
 void messageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon)
 {
-    showBox(owner, text, icon, Qt::ApplicationModal);
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
+    // No window of the program takes input while a box is up.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
 }
 
 void dispatchCommand(QWidget* owner, void (*command)(void* context), void* context) noexcept
@@ -31,12 +22,9 @@ void dispatchCommand(QWidget* owner, void (*command)(void* context), void* conte
         command(context);
     } catch (const FileException& error) {
         // The report names the file as the file system spells it.
-        showBox(owner, QFile::decodeName(error.what()), QMessageBox::Critical,
-                Qt::ApplicationModal);
+        messageBox(owner, QFile::decodeName(error.what()), QMessageBox::Critical);
     } catch (const std::bad_alloc&) {
-        // No other window of the program may take input while memory is short.
-        showBox(owner, QString::fromLatin1(kOutOfMemoryText), QMessageBox::Warning,
-                Qt::ApplicationModal);
+        messageBox(owner, QString::fromLatin1(kOutOfMemoryText), QMessageBox::Warning);
     }
 }
 

@@ -8,8 +8,9 @@ namespace {
 
 constexpr DialogFont kDialogFont{"MS Sans Serif", 8, 0, false};
 
-// The buttons come before the list in Tab order, whatever their places on the window: "Exit"
-// first, so that it has the focus and Enter closes the window.
+// Tab order is template order, not the controls' places on the window: "Exit", the list,
+// "Make Image", "Add Files". "Exit" comes first so that it has the focus and Enter closes the
+// window.
 constexpr ControlTemplate kMainControls[] = {
     {IDOK, ControlClass::Button, "Exit", 0, 182, 100, 50, 14, kDefPushButton | kTabStop},
     {IDC_FILE_LIST, ControlClass::ListView, "List2", 0, 7, 7, 171, 120,

@@ -242,19 +242,44 @@ private slots:
         dlg.reject();
     }
 
+    void aboutBox_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK clicked") << QStringLiteral("click") << int(QDialog::Accepted);
+        QTest::newRow("Enter") << QStringLiteral("enter") << int(QDialog::Accepted);
+        QTest::newRow("Esc") << QStringLiteral("esc") << int(QDialog::Rejected);
+        QTest::newRow("close box") << QStringLiteral("close") << int(QDialog::Rejected);
+    }
+    // The box the window menu opens, read and ended as the user does.
     void aboutBox()
     {
+        QFETCH(QString, end);
+        QFETCH(int, result);
         CPackerDlg dlg;
         QVERIFY(showAndActivate(dlg));
-        CAboutBox about(&dlg);
-        QTimer::singleShot(0, &about, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(&about));
-            QCOMPARE(about.windowTitle(), QStringLiteral("About Quorvane"));
-            QCOMPARE(about.size(), expectedRect(about.font(), 0, 0, 235, 55).size());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+        QMenu* menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        }));
+
+        bool allSeen = false;
+        int ended = -1;
+        ModalWatcher watcher("CAboutBox", [&](QWidget* widget) {
+            auto* about = static_cast<CAboutBox*>(widget);
+            QVERIFY(QTest::qWaitForWindowActive(about));
+            QCOMPARE(about->parentWidget(), &dlg);
+            QCOMPARE(about->windowTitle(), QStringLiteral("About Quorvane"));
+            QCOMPARE(about->size(), expectedRect(about->font(), 0, 0, 235, 55).size());
+            QVERIFY2((about->frameGeometry().center() - dlg.frameGeometry().center())
+                             .manhattanLength() <= 2,
+                     "the About box opens centred over the main window");
 
             QStringList texts;
             QImage icon;
-            for (QLabel* label : about.findChildren<QLabel*>()) {
+            for (QLabel* label : about->findChildren<QLabel*>()) {
                 if (!label->pixmap().isNull())
                     icon = label->pixmap().toImage();
                 else
@@ -269,27 +294,50 @@ private slots:
             texts.removeAll(QStringLiteral("Quorvane Version 1.0"));
             QVERIFY(texts.first().contains(QStringLiteral("2026")));
 
-            QPushButton* ok = button(about, res::IDOK);
+            QPushButton* ok = button(*about, res::IDOK);
+            QVERIFY(ok);
             QCOMPARE(ok->text(), QStringLiteral("OK"));
             QVERIFY(ok->isDefault());
-            QCOMPARE(about.focusWidget(), ok);
-            QVERIFY2(
-                (about.frameGeometry().center() - dlg.frameGeometry().center()).manhattanLength() <=
-                    2,
-                "the About box opens centred over the main window");
+            QCOMPARE(QApplication::focusWidget(), ok);
+            QList<QWidget*> tabStops;
+            for (QWidget* child : about->findChildren<QWidget*>()) {
+                if (child->focusPolicy() & Qt::TabFocus)
+                    tabStops << child;
+            }
+            QCOMPARE(tabStops, QList<QWidget*>{ok});
+            QTest::keyClick(ok, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), ok);
 
             // F1 here, too, asks for help, which is not there.
             const BoxSeen help = readBoxDuring([&] { QTest::keyClick(ok, Qt::Key_F1); });
+            QVERIFY2(help.problems.isEmpty(), qPrintable(help.problems));
             QVERIFY(help.shown);
             QCOMPARE(help.text, QStringLiteral("Failed to launch help."));
             QCOMPARE(help.icon, QMessageBox::Warning);
-            QCOMPARE(help.owner, &about);
-            QVERIFY(about.isVisible());
+            QCOMPARE(help.owner, about);
+            QVERIFY(about->isVisible());
+            allSeen = true;
 
-            QTest::keyClick(ok, Qt::Key_Return);
+            if (end == QLatin1String("click"))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else if (end == QLatin1String("enter"))
+                QTest::keyClick(ok, Qt::Key_Return);
+            else if (end == QLatin1String("esc"))
+                QTest::keyClick(ok, Qt::Key_Escape);
+            else
+                about->close();
+            if (!about->isVisible())
+                ended = about->result();
         });
-        QTimer::singleShot(20000, &about, [&] { about.done(-1); });
-        QCOMPARE(about.exec(), int(QDialog::Accepted));
+        // Its access key picks it.
+        QTest::keyClick(menu, Qt::Key_A);
+        QVERIFY(QTest::qWaitFor([&] { return watcher.handled(); }));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(watcher.unexpected().isEmpty(), qPrintable(watcher.unexpected()));
+        QVERIFY(allSeen);
+        QCOMPARE(ended, result);
+        QVERIFY(dlg.isVisible());
         dlg.reject();
     }
 
@@ -324,6 +372,8 @@ private slots:
         dlg.reject();
     }
 
+    // Checks the paint handler's own drawing: the window is rendered into a pixmap without its
+    // child controls, since Linux window managers do not paint a minimised window at all.
     void minimisedWindowShowsItsIcon()
     {
         CPackerDlg dlg;

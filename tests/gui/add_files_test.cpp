@@ -8,10 +8,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
-#include <optional>
 
 #include "gui_support.h"
 #include "res/resource.h"
@@ -37,22 +35,16 @@ QPushButton* addFiles(CPackerDlg& dlg)
 
 }  // namespace
 
-class AddFilesTest : public QObject {
+class AddFilesTest : public GuiTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        m_folder.emplace();
+        GuiTest::init();
         QVERIFY(QDir().mkdir(QStringLiteral("web")));
         for (const char* name : {"index.htm", "logo.gif", "style.css"})
             writeFile(m_folder->filePath(QStringLiteral("web/") + QLatin1String(name)), "x");
-    }
-    void cleanup()
-    {
-        m_folder.reset();
-        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
     }
 
     void theDialog()
@@ -199,9 +191,6 @@ private slots:
         QVERIFY(list->horizontalScrollBar()->isVisible());
         dlg.reject();
     }
-
-private:
-    std::optional<TempFolder> m_folder;
 };
 
 QTEST_MAIN(AddFilesTest)

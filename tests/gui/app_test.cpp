@@ -4,27 +4,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTest>
-#include <optional>
 
 #include "app/packer_app.h"
 #include "gui_support.h"
 
 using namespace gui_testing;
 
-class AppTest : public QObject {
+class AppTest : public GuiTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { m_folder.emplace(); }
-    void cleanup()
-    {
-        m_folder.reset();
-        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
-    }
-
     void names()
     {
         // Captions read the executable's name: this test's, here; "Quorvane" for the program.
@@ -50,9 +40,6 @@ private slots:
         QVERIFY(seen);
         QVERIFY2(watcher.unexpected().isEmpty(), qPrintable(watcher.unexpected()));
     }
-
-private:
-    std::optional<TempFolder> m_folder;
 };
 
 int main(int argc, char** argv)

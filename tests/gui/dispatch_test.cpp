@@ -2,10 +2,8 @@
 // window goes on.
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTest>
 #include <new>
-#include <optional>
 
 #include "gui_support.h"
 #include "platform/dispatch.h"
@@ -13,18 +11,10 @@
 
 using namespace gui_testing;
 
-class DispatchTest : public QObject {
+class DispatchTest : public GuiTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { m_folder.emplace(); }
-    void cleanup()
-    {
-        m_folder.reset();
-        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
-    }
-
     void escapingErrors_data()
     {
         QTest::addColumn<int>("fault");  // 0: FileException, 1: std::bad_alloc
@@ -91,9 +81,6 @@ private slots:
         QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
         QCOMPARE(runs, 1);
     }
-
-private:
-    std::optional<TempFolder> m_folder;
 };
 
 QTEST_MAIN(DispatchTest)

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -237,6 +238,22 @@ QString leftOverWindows()
         windows << QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" \"") +
                        widget->windowTitle() + QLatin1Char('"');
     return windows.join(QStringLiteral(", "));
+}
+
+void GuiTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void GuiTest::init()
+{
+    m_folder.emplace();
+}
+
+void GuiTest::cleanup()
+{
+    m_folder.reset();
+    QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
 }
 
 }  // namespace gui_testing

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QDir>
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFileDialog;
 class QPushButton;
@@ -94,5 +96,21 @@ private:
 
 // Every window the test left behind, by class and title; empty when none is left.
 QString leftOverWindows();
+
+// The base of every GUI test class: Qt keeps its settings and caches out of the user's own
+// folders, each test function runs in a fresh folder (m_folder) made the current directory, and
+// a test function that leaves a window open fails. A class with an init() or cleanup() of its
+// own calls this one's first.
+class GuiTest : public QObject {
+    Q_OBJECT
+
+protected slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+protected:
+    std::optional<TempFolder> m_folder;
+};
 
 }  // namespace gui_testing

@@ -8,10 +8,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
-#include <optional>
 
 #include "gui_support.h"
 #include "res/resource.h"
@@ -49,22 +47,16 @@ const char* const kTwoFilesImage =
 
 }  // namespace
 
-class MakeImageTest : public QObject {
+class MakeImageTest : public GuiTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        m_folder.emplace();
+        GuiTest::init();
         QVERIFY(QDir().mkdir(QStringLiteral("web")));
         writeFile(webFile(QStringLiteral("index.htm")), "<p>hi</p>");
         writeFile(webFile(QStringLiteral("logo.gif")), "GIF89a");
-    }
-    void cleanup()
-    {
-        m_folder.reset();
-        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
     }
 
     void twoFilesMakeTheImage()
@@ -291,8 +283,6 @@ private:
         const FileDialogSeen seen = pickFiles(button(dlg, res::IDC_ADD_FILES), folder, names);
         return seen.shown ? seen.problems : QStringLiteral("the file dialog did not open");
     }
-
-    std::optional<TempFolder> m_folder;
 };
 
 QTEST_MAIN(MakeImageTest)

@@ -10,11 +10,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <optional>
 
 #include "gui_support.h"
 #include "res/resource.h"
@@ -51,18 +49,10 @@ bool showAndActivate(QWidget& window)
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public GuiTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { m_folder.emplace(); }
-    void cleanup()
-    {
-        m_folder.reset();
-        QVERIFY2(QApplication::topLevelWidgets().isEmpty(), qPrintable(leftOverWindows()));
-    }
-
     void firstView()
     {
         CPackerDlg dlg;
@@ -433,9 +423,6 @@ private slots:
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         dlg.reject();
     }
-
-private:
-    std::optional<TempFolder> m_folder;
 };
 
 QTEST_MAIN(WindowTest)

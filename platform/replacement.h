@@ -49,7 +49,7 @@ private:
     unsigned m_mode = 0;
     bool m_keepMode = false;
     File m_file;
-    std::array<unsigned char, 65536> m_buffer{};
+    std::array<unsigned char, 65536> m_buffer;  // only the first m_buffered bytes are set
     std::size_t m_buffered = 0;
 };
 

@@ -7,11 +7,9 @@ namespace cli {
 
 int runList(std::span<const std::string_view> args)
 {
-    const std::optional<std::string> path = imageOperand(args);
-    if (!path)
-        return kExitUsage;
+    std::string path;
     LoadedImage loaded;
-    if (const std::optional<int> failed = loadImage(*path, loaded))
+    if (const std::optional<int> failed = loadImageOperand(args, path, loaded))
         return *failed;
     printLayout(std::cout, loaded.parsed.image);
     return kExitSuccess;

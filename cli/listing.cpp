@@ -23,19 +23,17 @@ std::optional<int> loadImage(const std::string& path, LoadedImage& loaded)
     return std::nullopt;
 }
 
-std::optional<std::string> imageOperand(std::span<const std::string_view> args)
+std::optional<int> loadImageOperand(std::span<const std::string_view> args, std::string& path,
+                                    LoadedImage& loaded)
 {
     if (!args.empty() && args.front() == "--")
         args = args.subspan(1);
-    else if (!args.empty() && args.front().size() > 1 && args.front().front() == '-') {
-        usageError("unknown option " + std::string(args.front()));
-        return std::nullopt;
-    }
-    if (args.size() != 1) {
-        usageError(args.empty() ? "no image given" : "only one image may be given");
-        return std::nullopt;
-    }
-    return std::string(args.front());
+    else if (!args.empty() && args.front().size() > 1 && args.front().front() == '-')
+        return usageError("unknown option " + std::string(args.front()));
+    if (args.size() != 1)
+        return usageError(args.empty() ? "no image given" : "only one image may be given");
+    path = args.front();
+    return loadImage(path, loaded);
 }
 
 std::string escapeName(std::string_view name)

@@ -21,9 +21,10 @@ struct LoadedImage {
 // a valid image, reports why ("PATH: <first broken invariant>") and returns the exit code.
 std::optional<int> loadImage(const std::string& path, LoadedImage& loaded);
 
-// The one IMAGE operand of `args` ("--" may precede it); reports a usage error and returns
-// nothing when there is not exactly one.
-std::optional<std::string> imageOperand(std::span<const std::string_view> args);
+// loadImage() for the one IMAGE operand of `args` ("--" may precede it), whose path goes to
+// `path`; a usage error when there is not exactly one.
+std::optional<int> loadImageOperand(std::span<const std::string_view> args, std::string& path,
+                                    LoadedImage& loaded);
 
 // A name as its bytes allow: printable ASCII as it is, a backslash doubled, every other byte
 // as \xHH, so that no name can move the terminal or hide its own bytes.

@@ -7,14 +7,12 @@ namespace cli {
 
 int runVerify(std::span<const std::string_view> args)
 {
-    const std::optional<std::string> path = imageOperand(args);
-    if (!path)
-        return kExitUsage;
+    std::string path;
     LoadedImage loaded;
-    if (const std::optional<int> failed = loadImage(*path, loaded))
+    if (const std::optional<int> failed = loadImageOperand(args, path, loaded))
         return *failed;
     const image::Image& image = loaded.parsed.image;
-    std::cout << *path << ": valid, " << image.entries.size() << " of " << image::kMaxFiles
+    std::cout << path << ": valid, " << image.entries.size() << " of " << image::kMaxFiles
               << " entries, image length " << image.length << '\n';
     return kExitSuccess;
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <windows.h>
+
+#include "win32/template_dialog.h"
+
+// The box that names the product and its version; reached from the main window's system menu.
+class CAboutBox : public win32::TemplateDialog {
+public:
+    explicit CAboutBox(HWND owner);
+};

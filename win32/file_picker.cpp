@@ -1,0 +1,126 @@
+#include "win32/file_picker.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "win32/text.h"
+
+namespace win32 {
+
+namespace {
+
+// The platform's default selection size; the result grows past it when a selection needs it.
+constexpr std::size_t kInitialResultSize = MAX_PATH;
+
+constexpr DWORD kDialogFlags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK;
+
+struct PickState {
+    std::vector<wchar_t>* result;
+    std::wstring folder;  // where the dialog was last, to open it there again
+};
+
+std::size_t dialogTextLength(HWND dialog, UINT message)
+{
+    const LRESULT length = SendMessageW(dialog, message, 0, 0);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
+// Lets the dialog run as it is; it only keeps the result buffer large enough for the current
+// selection and notes the folder.
+UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY)
+        return 0;
+    const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lParam);
+    auto* state = reinterpret_cast<PickState*>(notify->lpOFN->lCustData);
+    const HWND dialog = GetParent(hook);
+    switch (notify->hdr.code) {
+    case CDN_FOLDERCHANGE: {
+        const std::size_t length = dialogTextLength(dialog, CDM_GETFOLDERPATH);
+        std::wstring folder(length, L'\0');
+        if (length > 0)
+            SendMessageW(dialog, CDM_GETFOLDERPATH, length,
+                         reinterpret_cast<LPARAM>(folder.data()));
+        folder.resize(std::wcslen(folder.c_str()));
+        state->folder = folder;
+        break;
+    }
+    case CDN_SELCHANGE: {
+        // The selection as typed (quoted names) is never shorter than the result it becomes.
+        const std::size_t needed =
+            dialogTextLength(dialog, CDM_GETFOLDERPATH) + dialogTextLength(dialog, CDM_GETSPEC) + 2;
+        if (needed > notify->lpOFN->nMaxFile) {
+            state->result->assign(needed * 2, L'\0');
+            notify->lpOFN->lpstrFile = state->result->data();
+            notify->lpOFN->nMaxFile = static_cast<DWORD>(state->result->size());
+        }
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+std::wstring_view untilZero(std::wstring_view text)
+{
+    return text.substr(0, std::min(text.find(L'\0'), text.size()));
+}
+
+}  // namespace
+
+PickedFiles parseOpenFileResult(std::wstring_view buffer, WORD fileOffset)
+{
+    PickedFiles picked;
+    if (fileOffset > 0 && fileOffset <= buffer.size() && buffer[fileOffset - 1] == L'\0') {
+        picked.folder = toUtf8(untilZero(buffer));
+        std::wstring_view rest = buffer.substr(fileOffset);
+        for (std::wstring_view name = untilZero(rest); !name.empty(); name = untilZero(rest)) {
+            picked.names.push_back(toUtf8(name));
+            rest.remove_prefix(std::min(name.size() + 1, rest.size()));
+        }
+        return picked;
+    }
+    const std::wstring_view path = untilZero(buffer);
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring_view::npos) {
+        picked.names.push_back(toUtf8(path));
+        return picked;
+    }
+    std::wstring_view folder = path.substr(0, separator);
+    // The root of a drive keeps its backslash: "C:" alone names the drive's current folder.
+    if (folder.size() == 2 && folder[1] == L':')
+        folder = path.substr(0, separator + 1);
+    picked.folder = toUtf8(folder);
+    picked.names.push_back(toUtf8(path.substr(separator + 1)));
+    return picked;
+}
+
+std::optional<PickedFiles> pickFiles(HWND owner)
+{
+    std::vector<wchar_t> result(kInitialResultSize, L'\0');
+    PickState state{&result, {}};
+    for (;;) {
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = owner;
+        dialog.lpstrFile = result.data();
+        dialog.nMaxFile = static_cast<DWORD>(result.size());
+        dialog.lpstrInitialDir = state.folder.empty() ? nullptr : state.folder.c_str();
+        dialog.Flags = kDialogFlags;
+        dialog.lpfnHook = pickHook;
+        dialog.lCustData = reinterpret_cast<LPARAM>(&state);
+        if (GetOpenFileNameW(&dialog)) {
+            return parseOpenFileResult(std::wstring_view(dialog.lpstrFile, dialog.nMaxFile),
+                                       dialog.nFileOffset);
+        }
+        if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL)
+            return std::nullopt;
+        // The first two bytes hold the size the selection needs, in characters.
+        const std::size_t needed = *reinterpret_cast<const WORD*>(dialog.lpstrFile);
+        result.assign(std::max(needed + 1, result.size() * 2), L'\0');
+    }
+}
+
+}  // namespace win32

@@ -1,0 +1,22 @@
+#include "win32/packer_app.h"
+
+#include <windows.h>
+
+#include "win32/dispatch.h"
+#include "win32/packer_dlg.h"
+
+CPackerApp::CPackerApp()
+{
+    // A listed file on a drive without a medium fails to open instead of asking for a disk.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // Taken now, so that even an out-of-memory report has its caption.
+    win32::applicationName();
+}
+
+bool CPackerApp::InitInstance()
+{
+    // On this stack frame, image buffer and all: the window lives exactly as long as its run.
+    CPackerDlg dlg;
+    dlg.doModal();
+    return false;
+}

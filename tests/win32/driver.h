@@ -1,0 +1,54 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Drives real dialogs from a second thread while the test's thread runs them modally, as a
+// user would: it finds windows as they open, posts clicks and keys, types into edit boxes and
+// reads what the boxes show.
+namespace driver {
+
+// What a message box showed.
+struct MessageBoxSeen {
+    std::wstring caption;
+    std::wstring text;
+    HICON icon = nullptr;
+    HWND owner = nullptr;
+};
+
+// Runs `run` (a modal dialog, say) on this thread while `script` runs on another; returns what
+// `run` returned. Whatever the script leaves open is cancelled when it ends.
+INT_PTR driven(const std::function<INT_PTR()>& run, const std::function<void()>& script);
+
+// Every wait that timed out, for the test to report.
+std::vector<std::wstring> takeProblems();
+
+// The visible top-level window of this process with class `className` and caption `caption`
+// (any caption when empty), owned by `owner` when given; waits up to 10 s for it.
+HWND waitForWindow(const wchar_t* className, const std::wstring& caption, HWND owner = nullptr);
+
+// Waits until `window` is gone.
+void waitUntilClosed(HWND window);
+
+// A message box of this process: waits for it, reads it and presses OK.
+MessageBoxSeen answerMessageBox();
+
+// Clicks the button `id` of `dialog` without waiting for what the click starts.
+void click(HWND dialog, int id);
+
+// Presses and releases `key` on the control that has the focus in `window`'s thread.
+void pressKey(HWND window, UINT key);
+
+// The window with the keyboard focus in `window`'s thread.
+HWND focusOf(HWND window);
+
+// Picks `typed` (a folder to go to, or names, as a user types them) in the open-file dialog
+// that Add Files opens: types each entry in turn into its name box and presses Open.
+void pickInFileDialog(HWND owner, const std::vector<std::wstring>& typed);
+
+std::wstring windowText(HWND window);
+
+}  // namespace driver

@@ -174,6 +174,15 @@ HWND focusOf(HWND window)
     return info.hwndFocus;
 }
 
+void pressHelpKey()
+{
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
 void pressKey(HWND window, UINT key)
 {
     HWND target = focusOf(window);

@@ -42,6 +42,9 @@ void click(HWND dialog, int id);
 // Presses and releases `key` on the control that has the focus in `window`'s thread.
 void pressKey(HWND window, UINT key);
 
+// Presses F1 on the keyboard, as the user does: the window that is active gets it.
+void pressHelpKey();
+
 // The window with the keyboard focus in `window`'s thread.
 HWND focusOf(HWND window);
 

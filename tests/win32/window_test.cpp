@@ -51,7 +51,8 @@ std::vector<std::wstring> listTexts(HWND list)
         LVITEMW item{};
         item.pszText = text;
         item.cchTextMax = 256;
-        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(&item));
         texts.emplace_back(text);
     }
     return texts;
@@ -111,7 +112,7 @@ TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLas
     int itemCount = -1;
     HWND focus = nullptr, exitButton = nullptr;
     HICON dragIcon = nullptr, bigIcon = nullptr;
-    RECT expectedList{7, 7, 7 + 171, 7 + 120}, list{};
+    RECT expectedList{7, 7, 0, 0}, expectedSize{0, 0, 171, 120}, list{};
     const INT_PTR result = runWindow([&](HWND dlg) {
         HWND fileList = GetDlgItem(dlg, res::IDC_FILE_LIST);
         GetClientRect(fileList, &listClient);
@@ -144,6 +145,7 @@ TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLas
         bigIcon = reinterpret_cast<HICON>(SendMessageW(dlg, WM_GETICON, ICON_BIG, 0));
 
         MapDialogRect(dlg, &expectedList);
+        MapDialogRect(dlg, &expectedSize);
         GetWindowRect(fileList, &list);
         MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&list), 2);
         GetWindowRect(dlg, &window);
@@ -167,8 +169,8 @@ TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLas
     // The list's frame is the template's rectangle, converted with the dialog font.
     EXPECT_EQ(list.left, expectedList.left);
     EXPECT_EQ(list.top, expectedList.top);
-    EXPECT_EQ(list.right, expectedList.right);
-    EXPECT_EQ(list.bottom, expectedList.bottom);
+    EXPECT_EQ(list.right - list.left, expectedSize.right);
+    EXPECT_EQ(list.bottom - list.top, expectedSize.bottom);
     EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 1);
     EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 1);
 }
@@ -188,12 +190,12 @@ TEST_P(WindowEndTest, EndsTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, WindowEndTest,
-    testing::Values(
-        EndCase{"ExitClicked", [](HWND dlg) { driver::click(dlg, IDOK); }, IDOK},
-        EndCase{"Enter", [](HWND dlg) { driver::pressKey(dlg, VK_RETURN); }, IDOK},
-        EndCase{"Esc", [](HWND dlg) { driver::pressKey(dlg, VK_ESCAPE); }, IDCANCEL},
-        EndCase{"CloseBox",
-                [](HWND dlg) { PostMessageW(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL}),
+    testing::Values(EndCase{"ExitClicked", [](HWND dlg) { driver::click(dlg, IDOK); }, IDOK},
+                    EndCase{"Enter", [](HWND dlg) { driver::pressKey(dlg, VK_RETURN); }, IDOK},
+                    EndCase{"Esc", [](HWND dlg) { driver::pressKey(dlg, VK_ESCAPE); }, IDCANCEL},
+                    EndCase{"CloseBox",
+                            [](HWND dlg) { PostMessageW(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); },
+                            IDCANCEL}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
@@ -208,8 +210,8 @@ TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
     runWindow([&](HWND dlg) {
         window = dlg;
         driver::click(dlg, res::IDC_ADD_FILES);
-        driver::pickInFileDialog(dlg, {(m_folder / L"other").wstring(),
-                                       L"\"index.htm\" \"logo.gif\""});
+        driver::pickInFileDialog(dlg,
+                                 {(m_folder / L"other").wstring(), L"\"index.htm\" \"logo.gif\""});
         listed = listTexts(GetDlgItem(dlg, res::IDC_FILE_LIST));
         GetCurrentDirectoryW(MAX_PATH, current);
         driver::click(dlg, res::IDC_MAKE_IMAGE);
@@ -228,12 +230,10 @@ TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
 
     std::vector<std::uint8_t> expected = {
         0x00, 0x00, 0x02, 0x6C,  // 620 bytes of image follow
-        0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00,
-        0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
-        0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00,
-        'i', 'n', 'd', 'e', 'x', '.', 'h', 't', 'm', 0x00, 0x20, 0x20,
-        0xA4, 0x01, 0x00, 0x00, 0xC8, 0x00, 0x00, 0x00,
-        'l', 'o', 'g', 'o', '.', 'g', 'i', 'f', 0x00, 0x20, 0x20, 0x20,
+        0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+        0x20, 0x20, 0x20, 0x20, 0x20, 0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 'i',  'n',
+        'd',  'e',  'x',  '.',  'h',  't',  'm',  0x00, 0x20, 0x20, 0xA4, 0x01, 0x00, 0x00, 0xC8,
+        0x00, 0x00, 0x00, 'l',  'o',  'g',  'o',  '.',  'g',  'i',  'f',  0x00, 0x20, 0x20, 0x20,
     };
     expected.resize(4 + 320, 0x20);
     for (int i = 0; i < 100; ++i)
@@ -297,27 +297,26 @@ TEST_P(WindowRefusalTest, RefusesWithItsMessageAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WindowRefusalTest,
-    testing::Values(
-        RefusalCase{"SixteenFiles",
-                    [](const fs::path&) {
-                        std::wstring typed;
-                        for (int i = 1; i <= 16; ++i)
-                            typed += L"\"f" + std::to_wstring(i) + L".htm\" ";
-                        return typed;
-                    },
-                    L"Too many files."},
-        RefusalCase{"TooBig",
-                    [](const fs::path& folder) {
-                        writeFile(folder / L"big.bin", 131072 - 320 + 1, 0);
-                        return std::wstring(L"big.bin");
-                    },
-                    L"There is too big file."},
-        RefusalCase{"NameOfThirteenBytes",
-                    [](const fs::path& folder) {
-                        writeFile(folder / L"thirteen.htm1", 5, 0);
-                        return std::wstring(L"thirteen.htm1");
-                    },
-                    L"There is too long file name."}),
+    testing::Values(RefusalCase{"SixteenFiles",
+                                [](const fs::path&) {
+                                    std::wstring typed;
+                                    for (int i = 1; i <= 16; ++i)
+                                        typed += L"\"f" + std::to_wstring(i) + L".htm\" ";
+                                    return typed;
+                                },
+                                L"Too many files."},
+                    RefusalCase{"TooBig",
+                                [](const fs::path& folder) {
+                                    writeFile(folder / L"big.bin", 131072 - 320 + 1, 0);
+                                    return std::wstring(L"big.bin");
+                                },
+                                L"There is too big file."},
+                    RefusalCase{"NameOfThirteenBytes",
+                                [](const fs::path& folder) {
+                                    writeFile(folder / L"thirteen.htm1", 5, 0);
+                                    return std::wstring(L"thirteen.htm1");
+                                },
+                                L"There is too long file name."}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, ASourceHeldOpenElsewhereIsReportedWithTheStopIconAndTheWindowStaysUsable)
@@ -386,11 +385,11 @@ TEST_F(WindowTest, F1SaysHelpCannotBeLaunchedInTheWindowAndInTheAboutBox)
     HWND window = nullptr, aboutBox = nullptr;
     runWindow([&](HWND dlg) {
         window = dlg;
-        driver::pressKey(dlg, VK_F1);
+        driver::pressHelpKey();
         inWindow = driver::answerMessageBox();
         PostMessageW(dlg, WM_SYSCOMMAND, 0x0010, 0);
         aboutBox = driver::waitForWindow(L"#32770", L"About Quorvane", dlg);
-        driver::pressKey(aboutBox, VK_F1);
+        driver::pressHelpKey();
         inAbout = driver::answerMessageBox();
         driver::pressKey(aboutBox, VK_ESCAPE);
         driver::waitUntilClosed(aboutBox);
@@ -407,9 +406,8 @@ TEST(WindowResources, TheStringTableHoldsTheTextsOfRes)
 {
     for (const int id : {res::IDS_ABOUT_MENU}) {
         const wchar_t* text = nullptr;
-        const int length =
-            LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id),
-                        reinterpret_cast<LPWSTR>(&text), 0);
+        const int length = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id),
+                                       reinterpret_cast<LPWSTR>(&text), 0);
         EXPECT_EQ(win32::toUtf8(std::wstring(text, static_cast<std::size_t>(length))),
                   res::loadString(id));
     }
@@ -439,8 +437,7 @@ TEST(OpenFileResult, GivesTheFolderAndEachBareName)
     const std::wstring several = L"C:\\web\0index.htm\0logo.gif\0caf\u00e9.htm\0\0"s;
     picked = win32::parseOpenFileResult(several, 7);
     EXPECT_EQ(picked.folder, "C:\\web");
-    EXPECT_EQ(picked.names,
-              (std::vector<std::string>{"index.htm", "logo.gif", "caf\xc3\xa9.htm"}));
+    EXPECT_EQ(picked.names, (std::vector<std::string>{"index.htm", "logo.gif", "caf\xc3\xa9.htm"}));
 
     picked = win32::parseOpenFileResult(L"C:\\\0a.htm\0b.htm\0\0"s, 4);
     EXPECT_EQ(picked.folder, "C:\\");

@@ -77,7 +77,8 @@ protected:
     // The window menu, or nullptr when the template gives the dialog none.
     QMenu* systemMenu() const noexcept { return m_systemMenu; }
 
-    // Connects the handler table of class `Dialog`; call once, from its constructor.
+    // Connects the handler table of class `Dialog`, each row's control a button the template
+    // has; call once, from its constructor.
     template <class Dialog>
     void connectHandlers(std::span<const HandlerEntry<Dialog>> table);
 

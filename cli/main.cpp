@@ -1,13 +1,12 @@
 // quorvane-pack: the image packer for scripts and build systems.
 
 #include <array>
-#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
-#include "platform/file_error.h"
+#include "platform/file.h"
 
 namespace cli {
 namespace {
@@ -86,11 +85,10 @@ int main(int argc, char** argv)
 {
     const int code = cli::run(std::vector<std::string_view>(argv + 1, argv + argc));
     // A listing that never reached its reader (a full disk, a closed pipe) is no success.
-    if (!std::cout.flush()) {
-        const int error = errno;
-        cli::report(platform::fileErrorText(
-            error ? platform::causeFromErrno(error) : platform::FileCause::Unknown,
-            "standard output"));
+    try {
+        platform::flushStandardOutput();
+    } catch (const platform::FileException& failure) {
+        cli::report(failure.what());
         return cli::kExitFileError;
     }
     return code;

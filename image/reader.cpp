@@ -29,7 +29,7 @@ ImageFile readImageFile(const std::string& path)
 {
     platform::File file;
     if (!file.openRead(path))
-        throw platform::FileException(file.openError(), path);
+        file.throwOpenError();
     ImageFile result;
     result.size = file.length();
     result.bytes.resize(
@@ -136,19 +136,6 @@ ParsedImage parseBuiltImage(ConstImageBuffer image)
     ParsedImage parsed = parseImage(file);
     parsed.image.bytes = image.first(parsed.image.length);
     return parsed;
-}
-
-std::string_view unsafeNameReason(std::string_view name) noexcept
-{
-    if (name.empty())
-        return "it is empty";
-    if (name == "." || name == "..")
-        return "it names a folder";
-    if (name.find('/') != std::string_view::npos)
-        return "it contains \"/\"";
-    if (name.find('\0') != std::string_view::npos)
-        return "it contains a NUL byte";
-    return {};
 }
 
 }  // namespace image

@@ -7,6 +7,7 @@
 
 #include "image/reader.h"
 #include "images.h"
+#include "platform/entry_name.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(UnsafeNameReason, RefusesEveryNameThatIsNotAPlainFileInTheFolder)
         {std::string("a\0b", 3), "it contains a NUL byte"},
     };
     for (const auto& row : cases)
-        EXPECT_EQ(image::unsafeNameReason(row.name), row.reason) << row.name;
+        EXPECT_EQ(platform::unsafeNameReason(row.name), row.reason) << row.name;
 }
 
 }  // namespace

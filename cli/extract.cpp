@@ -1,10 +1,11 @@
+#include <array>
 #include <filesystem>
 #include <string>
 
 #include "cli/command.h"
 #include "cli/listing.h"
+#include "cli/options.h"
 #include "platform/entry_name.h"
-#include "platform/file_error.h"
 #include "platform/folder.h"
 #include "platform/replacement.h"
 
@@ -55,50 +56,27 @@ Placed placeEntry(const platform::Folder& folder, const std::string& where,
 
 int runExtract(std::span<const std::string_view> args)
 {
-    std::string imagePath;
-    std::string folderArg = ".";
-    bool folderGiven = false;
-    bool force = false;
-    bool options = true;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "-C") {
-            if (++i == args.size())
-                return usageError("option -C needs a folder");
-            folderArg = args[i];
-            folderGiven = true;
-        } else if (options && arg == "--force") {
-            force = true;
-        } else if (options && arg.size() > 1 && arg.front() == '-') {
-            return usageError("unknown option " + std::string(arg));
-        } else if (!imagePath.empty()) {
-            return usageError("only one image may be given");
-        } else {
-            imagePath = arg;
-        }
-    }
-    if (imagePath.empty())
-        return usageError("no image given");
+    enum { kFolder, kForce };
+    constexpr std::array options{Option{'C', {}, "option -C needs a folder"},
+                                 Option{0, "force", {}}};
+    const Arguments arguments = parseArguments(args, options);
+    const bool folderGiven = arguments.given(kFolder);
+    const std::string folderArg = arguments.values[kFolder].value_or(".");
+    const bool force = arguments.given(kForce);
 
     // An image that is not valid is not trusted for any of its entries.
-    LoadedImage loaded;
-    if (const std::optional<int> failed = loadImage(imagePath, loaded))
-        return *failed;
-    const image::Image& image = loaded.parsed.image;
+    const LoadedImage loaded(imageOperand(arguments));
+    if (!loaded.valid())
+        return loaded.refuse();
+    const image::Image& image = loaded.image();
 
     platform::Folder folder;
-    try {
-        if (!folder.open(folderArg)) {
-            report(folderArg + " is not a folder");
-            return kExitFileError;
-        }
-    } catch (const platform::FileException& failure) {
-        report(failure.what());
+    if (!folder.open(folderArg)) {
+        report(folderArg + " is not a folder");
         return kExitFileError;
     }
 
+    // Each entry refused is reported and the rest still written; a file error ends the command.
     bool refused = false;
     for (std::size_t i = 0; i < image.entries.size(); ++i) {
         const image::ImageEntry& entry = image.entries[i];
@@ -113,14 +91,9 @@ int runExtract(std::span<const std::string_view> args)
         const std::string shown = folderGiven
                                       ? (fs::path(folderArg) / escapeName(entry.name)).string()
                                       : escapeName(entry.name);
-        try {
-            if (placeEntry(folder, where, shown, entry, image.contents(entry), force) ==
-                Placed::Refused)
-                refused = true;
-        } catch (const platform::FileException& failure) {
-            report(failure.what());
-            return kExitFileError;
-        }
+        if (placeEntry(folder, where, shown, entry, image.contents(entry), force) ==
+            Placed::Refused)
+            refused = true;
     }
     return refused ? kExitRefused : kExitSuccess;
 }

@@ -7,6 +7,7 @@
 
 #include "cli/command.h"
 #include "platform/file.h"
+#include "platform/file_error.h"
 
 namespace cli {
 namespace {
@@ -40,29 +41,10 @@ void printHelp()
                  "3 file error.\n";
 }
 
-}  // namespace
-
-void report(std::string_view text)
-{
-    std::cerr << "quorvane-pack: " << text << '\n';
-}
-
-int usageError(std::string_view text)
-{
-    report(text);
-    std::cerr << "Try 'quorvane-pack --help' for more information.\n";
-    return kExitUsage;
-}
-
-}  // namespace cli
-
-namespace cli {
-namespace {
-
 int run(const std::vector<std::string_view>& args)
 {
     if (args.empty())
-        return usageError("no command given");
+        throw UsageError("no command given");
     if (args[0] == "--help" || args[0] == "-h") {
         printHelp();
         return kExitSuccess;
@@ -75,21 +57,31 @@ int run(const std::vector<std::string_view>& args)
         if (command.name == args[0])
             return command.run(std::span(args).subspan(1));
     }
-    return usageError("unknown command '" + std::string(args[0]) + "'");
+    throw UsageError("unknown command '" + std::string(args[0]) + "'");
 }
 
 }  // namespace
+
+void report(std::string_view text)
+{
+    std::cerr << "quorvane-pack: " << text << '\n';
+}
+
 }  // namespace cli
 
 int main(int argc, char** argv)
 {
-    const int code = cli::run(std::vector<std::string_view>(argv + 1, argv + argc));
-    // A listing that never reached its reader (a full disk, a closed pipe) is no success.
     try {
+        const int code = cli::run(std::vector<std::string_view>(argv + 1, argv + argc));
+        // A listing that never reached its reader (a full disk, a closed pipe) is no success.
         platform::flushStandardOutput();
-    } catch (const platform::FileException& failure) {
-        cli::report(failure.what());
+        return code;
+    } catch (const cli::UsageError& error) {
+        cli::report(error.what());
+        std::cerr << "Try 'quorvane-pack --help' for more information.\n";
+        return cli::kExitUsage;
+    } catch (const platform::FileException& error) {
+        cli::report(error.what());
         return cli::kExitFileError;
     }
-    return code;
 }

@@ -77,6 +77,8 @@ TEST_F(FileFault, UnopenableInputsAreReportedByCauseAndName)
         // A FIFO without a writer must neither block the build nor be packed.
         {"fifo", "Access to fifo was denied."},
         {tooLong, tooLong + " contains an invalid path."},
+        // A path that runs through a regular file.
+        {"index.htm/x", "index.htm/x contains an invalid path."},
     };
     int progressCalls = 0;
     for (const auto& c : cases) {

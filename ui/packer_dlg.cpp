@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "image/build.h"
-#include "platform/dispatch.h"
+#include "image/make_image.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
+#include "ui/dispatch.h"
 #include "ui/file_picker.h"
 #include "ui/resources.h"
 
 namespace {
 
-constexpr const char* kImageFileName = "a.bin";
 constexpr int kIconSize = 32;
 
 }  // namespace
@@ -120,22 +119,17 @@ void CPackerDlg::OnAddFiles()
 void CPackerDlg::OnMakeImage()
 {
     const int count = m_fileList->topLevelItemCount();
-    std::vector<image::ImageSource> sources;
-    sources.reserve(static_cast<std::size_t>(count));
+    std::vector<image::ListedFile> files;
+    files.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         // The names are opened as the bytes the file system spells them with.
-        const QByteArray text = QFile::encodeName(m_fileList->topLevelItem(i)->text(0));
-        sources.push_back(image::sourceFromListText(
-            std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+        files.push_back(
+            {QFile::encodeName(m_fileList->topLevelItem(i)->text(0)).toStdString(), {}});
     }
 
     // QProgressBar repaints at once when its fill visibly moves, so the bar follows the write
     // although the command does not return to the event loop until it is done.
-    const image::BuildCheck result = image::packImage(
-        sources, m_image, kImageFileName, [this](int position) { m_progress->setValue(position); });
-
-    const std::string_view message = image::checkMessage(result);
-    platform::messageBox(this,
-                         QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())),
-                         QMessageBox::Warning);
+    const std::string_view message =
+        image::makeImage(files, m_image, [this](int position) { m_progress->setValue(position); });
+    ui::messageBox(this, QString::fromUtf8(message), QMessageBox::Warning);
 }

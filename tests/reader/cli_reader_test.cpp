@@ -123,6 +123,12 @@ TEST_F(PackVerify, ReportsFilesThatAreNotImageFiles)
         {{"list", "-v", "a.bin"}, 2, "quorvane-pack: unknown option -v\n"},
         {{"extract", "a.bin", "-C"}, 2, "quorvane-pack: option -C needs a folder\n"},
         {{"extract", "--force"}, 2, "quorvane-pack: no image given\n"},
+        {{"extract", "--force=yes", "a.bin"}, 2, "quorvane-pack: option --force takes no value\n"},
+        {{"extract", "-f", "a.bin"}, 2, "quorvane-pack: unknown option -f\n"},
+        {{"extract", "a.bin", "b.bin", "-C", "out"},
+         2,
+         "quorvane-pack: only one image may be given\n"},
+        {{"verify", "--", "a.bin", "b.bin"}, 2, "quorvane-pack: only one image may be given\n"},
     };
     const std::string hint = "Try 'quorvane-pack --help' for more information.\n";
     for (const auto& row : cases) {
@@ -269,6 +275,11 @@ TEST_F(PackExtract, GivesBackWhatCreatePacked)
     EXPECT_EQ(readFile("out/logo.gif"), pattern(345, 2));
     EXPECT_EQ(readFile("out/empty.css"), Bytes{});
     EXPECT_EQ(readFile("out/abcdefgh.htm"), pattern(131072 - 320 - 1345, 3));
+
+    // The folder joined to -C, the options before "--" and the image.
+    fs::create_directory("joined");
+    EXPECT_EQ(runProgram(kPack, {"extract", "-Cjoined", "--force", "--", "a.bin"}).exitCode, 0);
+    EXPECT_EQ(listFolder("joined"), names);
 
     // Without -C, into the current folder.
     fs::create_directory("here");

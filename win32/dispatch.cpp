@@ -1,15 +1,10 @@
 #include "win32/dispatch.h"
 
+#include "res/strings.h"
+#include "win32/resource_ids.h"
 #include "win32/text.h"
 
 namespace win32 {
-
-namespace {
-
-constexpr const wchar_t* kOutOfMemoryText = L"Out of memory.";
-constexpr std::string_view kHelpFailedText = "Failed to launch help.";
-
-}  // namespace
 
 std::wstring applicationNameFromPath(std::wstring_view path)
 {
@@ -45,15 +40,31 @@ void messageBox(HWND owner, std::string_view text, UINT style)
     MessageBoxW(owner, toUtf16(text).c_str(), applicationName().c_str(), MB_OK | style);
 }
 
+namespace {
+
+const std::wstring& outOfMemoryText()
+{
+    static const std::wstring text = toUtf16(res::loadString(res::IDS_OUT_OF_MEMORY));
+    return text;
+}
+
+}  // namespace
+
+void prepareOutOfMemoryReport()
+{
+    applicationName();
+    outOfMemoryText();
+}
+
 void reportOutOfMemory(HWND owner) noexcept
 {
-    MessageBoxW(owner, kOutOfMemoryText, applicationName().c_str(),
+    MessageBoxW(owner, outOfMemoryText().c_str(), applicationName().c_str(),
                 MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
 }
 
 void launchHelp(HWND dialog)
 {
-    messageBox(dialog, kHelpFailedText, MB_ICONEXCLAMATION);
+    messageBox(dialog, res::loadString(res::IDS_HELP_FAILED), MB_ICONEXCLAMATION);
 }
 
 }  // namespace win32

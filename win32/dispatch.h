@@ -23,7 +23,10 @@ const std::wstring& applicationName();
 // closed.
 void messageBox(HWND owner, std::string_view text, UINT style);
 
-// The last resort of a command that ran out of memory: shown without allocating.
+// Makes the texts of the out-of-memory report while memory is plentiful; call at start-up.
+void prepareOutOfMemoryReport();
+
+// The report of a command that ran out of memory; allocates nothing once prepared.
 void reportOutOfMemory(HWND owner) noexcept;
 
 // Runs one command of the dialog `owner`. A platform::FileException that escapes it is shown

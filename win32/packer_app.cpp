@@ -9,8 +9,8 @@ CPackerApp::CPackerApp()
 {
     // A listed file on a drive without a medium fails to open instead of asking for a disk.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    // Taken now, so that even an out-of-memory report has its caption.
-    win32::applicationName();
+    // Taken now, so that an out-of-memory report has its caption and text ready.
+    win32::prepareOutOfMemoryReport();
 }
 
 bool CPackerApp::InitInstance()

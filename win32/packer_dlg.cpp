@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "image/build.h"
+#include "image/make_image.h"
 #include "win32/about_box.h"
 #include "win32/file_picker.h"
 #include "win32/resource_ids.h"

@@ -404,7 +404,7 @@ TEST_F(WindowTest, F1SaysHelpCannotBeLaunchedInTheWindowAndInTheAboutBox)
 
 TEST(WindowResources, TheStringTableHoldsTheTextsOfRes)
 {
-    for (const int id : {res::IDS_ABOUT_MENU}) {
+    for (const int id : {res::IDS_ABOUT_MENU, res::IDS_OUT_OF_MEMORY, res::IDS_HELP_FAILED}) {
         const wchar_t* text = nullptr;
         const int length = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id),
                                        reinterpret_cast<LPWSTR>(&text), 0);

@@ -217,6 +217,9 @@ TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
         driver::click(dlg, res::IDC_MAKE_IMAGE);
         box = driver::answerMessageBox();
         position = SendMessageW(GetDlgItem(dlg, res::IDC_PROGRESS), PBM_GETPOS, 0, 0);
+        // Time to take the README's screenshot of the window as a build leaves it.
+        if (const char* pause = std::getenv("QUORVANE_SCREENSHOT_PAUSE_MS"))
+            Sleep(static_cast<DWORD>(std::atoi(pause)));
         driver::click(dlg, IDOK);
     });
 

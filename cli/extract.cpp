@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -25,13 +22,14 @@ Placed placeEntry(const fs::path& folder, const std::string& where, const std::s
                   bool force)
 {
     const fs::path target = folder / entry.name;
-    struct stat existing {};
-    if (::lstat(target.c_str(), &existing) == 0) {
-        if (S_ISLNK(existing.st_mode)) {
+    std::error_code error;
+    const fs::file_status existing = fs::symlink_status(target, error);
+    if (fs::exists(existing)) {
+        if (fs::is_symlink(existing)) {
             report(where + shown + " is a symbolic link; it is neither followed nor replaced");
             return Placed::Refused;
         }
-        if (!S_ISREG(existing.st_mode)) {
+        if (!fs::is_regular_file(existing)) {
             report(where + shown + " exists and is not a regular file");
             return Placed::Refused;
         }
@@ -39,8 +37,8 @@ Placed placeEntry(const fs::path& folder, const std::string& where, const std::s
             report(where + shown + " already exists; use --force to overwrite it");
             return Placed::Refused;
         }
-    } else if (errno != ENOENT) {
-        throw platform::FileException(platform::causeFromErrno(errno), target.string());
+    } else if (existing.type() != fs::file_type::not_found) {
+        throw platform::FileException(platform::causeFromErrno(error.value()), target.string());
     }
     // Put in place by rename, which never follows a link that appears at the name meanwhile;
     // without --force, only while the name is still free.
@@ -92,16 +90,16 @@ int runExtract(std::span<const std::string_view> args)
         return *failed;
     const image::Image& image = loaded.parsed.image;
 
-    struct stat info {};
-    if (::stat(folderArg.c_str(), &info) != 0) {
-        report(platform::fileErrorText(platform::causeFromErrno(errno), folderArg));
+    std::error_code error;
+    const fs::file_status info = fs::status(folderArg, error);
+    if (!fs::exists(info)) {
+        report(platform::fileErrorText(platform::causeFromErrno(error.value()), folderArg));
         return kExitFileError;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (!fs::is_directory(info)) {
         report(folderArg + " is not a folder");
         return kExitFileError;
     }
-    std::error_code error;
     // Resolved once, so that every name is joined to the folder the user meant.
     const fs::path folder = fs::canonical(folderArg, error);
     if (error) {

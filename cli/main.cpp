@@ -8,6 +8,7 @@
 
 #include "cli/command.h"
 #include "platform/file_error.h"
+#include "platform/process.h"
 
 namespace cli {
 namespace {
@@ -84,7 +85,9 @@ int run(const std::vector<std::string_view>& args)
 
 int main(int argc, char** argv)
 {
-    const int code = cli::run(std::vector<std::string_view>(argv + 1, argv + argc));
+    platform::prepareStandardStreams();
+    const std::vector<std::string> arguments = platform::arguments(argc, argv);
+    const int code = cli::run(std::vector<std::string_view>(arguments.begin(), arguments.end()));
     // A listing that never reached its reader (a full disk, a closed pipe) is no success.
     if (!std::cout.flush()) {
         const int error = errno;

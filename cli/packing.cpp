@@ -1,9 +1,8 @@
 #include "cli/packing.h"
 
-#include <filesystem>
-
 #include "cli/command.h"
 #include "platform/file_error.h"
+#include "platform/path.h"
 
 namespace cli {
 
@@ -27,7 +26,7 @@ std::optional<std::vector<image::ImageSource>> fileOperands(std::span<const std:
             return std::nullopt;
         } else {
             const std::string path(arg);
-            sources.push_back({std::filesystem::path(path).filename().string(), path});
+            sources.push_back({std::string(platform::baseName(path)), path});
         }
     }
     if (sources.empty()) {

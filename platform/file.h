@@ -51,7 +51,7 @@ public:
 private:
     [[noreturn]] void fail(int error) const;
 
-    int m_fd = -1;
+    std::intptr_t m_fd = -1;  // a POSIX descriptor or a Win32 HANDLE; -1 when closed
     std::string m_name;
     FileCause m_openError = FileCause::InvalidHandle;
 };

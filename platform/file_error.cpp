@@ -12,7 +12,9 @@ FileCause causeFromErrno(int error) noexcept
     case EPERM:
     case EISDIR: return FileCause::AccessDenied;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG: return FileCause::DiskFull;
     case EMFILE:
     case ENFILE: return FileCause::TooManyOpenFiles;

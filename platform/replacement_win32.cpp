@@ -36,18 +36,35 @@ std::string absolutePath(const std::string& path)
     }
 }
 
+// A move onto a file that another program holds open fails as access denied; an open that
+// asks for no more than the right to delete tells that apart as the sharing violation it is.
+DWORD heldOpenOrDenied(const std::wstring& target)
+{
+    const HANDLE probe = ::CreateFileW(target.c_str(), DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return ERROR_ACCESS_DENIED;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION
+                                                       : ERROR_ACCESS_DENIED;
+}
+
 // Virus scanners and indexers open a new file for a moment after it is closed; a move that
-// meets them is tried again for about a second before the refusal is reported.
-bool moveFile(const std::wstring& from, const std::wstring& to, DWORD flags)
+// meets them is tried again for about a second before the refusal is reported. Returns the
+// error of the last try, or ERROR_SUCCESS.
+DWORD moveFile(const std::wstring& from, const std::wstring& to, DWORD flags)
 {
     for (int attempt = 0;; ++attempt) {
         if (::MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH))
-            return true;
+            return ERROR_SUCCESS;
         const DWORD error = ::GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 20)
-            return false;
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            return error;
+        if (attempt == 20)
+            return error == ERROR_ACCESS_DENIED ? heldOpenOrDenied(to) : error;
         ::Sleep(50);
-        ::SetLastError(error);
     }
 }
 
@@ -134,8 +151,10 @@ void FileReplacement::flushToDevice()
 void FileReplacement::commit()
 {
     flushToDevice();
-    if (!moveFile(wideOrThrow(m_temporary), wideOrThrow(m_target), MOVEFILE_REPLACE_EXISTING))
-        throw FileException(win32::lastCause(), m_target);
+    const DWORD error =
+        moveFile(wideOrThrow(m_temporary), wideOrThrow(m_target), MOVEFILE_REPLACE_EXISTING);
+    if (error != ERROR_SUCCESS)
+        throw FileException(win32::causeFromError(error), m_target);
     m_temporary.clear();
 }
 
@@ -143,12 +162,11 @@ bool FileReplacement::commitIfAbsent()
 {
     flushToDevice();
     // Without MOVEFILE_REPLACE_EXISTING the move checks and takes the name in one step.
-    if (!moveFile(wideOrThrow(m_temporary), wideOrThrow(m_target), 0)) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-            return false;
+    const DWORD error = moveFile(wideOrThrow(m_temporary), wideOrThrow(m_target), 0);
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return false;
+    if (error != ERROR_SUCCESS)
         throw FileException(win32::causeFromError(error), m_target);
-    }
     m_temporary.clear();
     return true;
 }

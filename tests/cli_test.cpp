@@ -1,6 +1,11 @@
 // quorvane-pack create, run as the built binary.
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "golden.h"
@@ -129,7 +134,7 @@ TEST_F(PackCreate, DoubleDashEndsTheOptions)
 TEST(PackOutput, AListingThatCannotBeWrittenIsAFileError)
 {
     if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+        GTEST_SKIP() << "no device that is always full (/dev/full); Windows has none";
     const RunResult run = runProgram(kPack, {"--help"}, "/dev/full");
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "quorvane-pack: Disk full while accessing standard output.\n");
@@ -146,5 +151,34 @@ TEST(PackInfo, HelpAndVersion)
     EXPECT_NE(help.out.find("create [-o OUTPUT] FILE..."), std::string::npos);
     EXPECT_EQ(help.err, "");
 }
+
+#ifdef _WIN32
+TEST(PackInfo, ExeCarriesItsVersionAndTheUtf8Manifest)
+{
+    const std::wstring exe = std::filesystem::path(kPack).wstring();
+    const HMODULE module = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+
+    // Both resources are number 1; RT_VERSION and RT_MANIFEST spelt for the wide API.
+    const HRSRC version = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
+    ASSERT_NE(version, nullptr);
+    const auto* block =
+        static_cast<const unsigned char*>(::LockResource(::LoadResource(module, version)));
+    // VS_FIXEDFILEINFO follows the block's key, L"VS_VERSION_INFO", at offset 40.
+    VS_FIXEDFILEINFO fixed{};
+    std::memcpy(&fixed, block + 40, sizeof fixed);
+    EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000001u);
+
+    const HRSRC manifest = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(
+        static_cast<const char*>(::LockResource(::LoadResource(module, manifest))),
+        ::SizeofResource(module, manifest));
+    EXPECT_NE(text.find(">UTF-8</activeCodePage>"), std::string::npos) << text;
+    ::FreeLibrary(module);
+}
+#endif
 
 }  // namespace

@@ -19,3 +19,4 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 QUORVANE_PACK="$PWD/$build/cli/quorvane-pack" bash tests/fuzz/run.sh "${QUORVANE_FUZZ_SECONDS:-60}"
 bash tests/install/check.sh
+bash tests/windows/run.sh

@@ -1,6 +1,10 @@
 // quorvane-pack list, verify, extract and check, run as the built binary.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +20,13 @@ using namespace reader_testing;
 namespace fs = std::filesystem;
 
 const std::string kPack = QUORVANE_PACK;
+
+// The folder "out" as extract's reports join it to a name.
+#ifdef _WIN32
+const std::string kOut = "out\\";
+#else
+const std::string kOut = "out/";
+#endif
 
 class PackVerify : public TempFolderTest {};
 
@@ -107,23 +118,29 @@ TEST_F(PackVerify, NamesTheFirstBrokenInvariant)
 TEST_F(PackVerify, ReportsFilesThatAreNotImageFiles)
 {
     fs::create_directory("folder");
-    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         int exitCode;
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"verify", "missing.bin"}, 3, "quorvane-pack: missing.bin was not found.\n"},
         {{"verify", "folder"}, 3, "quorvane-pack: Access to folder was denied.\n"},
-        // Must not wait for a writer.
-        {{"verify", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"},
-        {{"list", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"},
         {{"verify"}, 2, "quorvane-pack: no image given\n"},
         {{"list", "a.bin", "b.bin"}, 2, "quorvane-pack: only one image may be given\n"},
         {{"list", "-v", "a.bin"}, 2, "quorvane-pack: unknown option -v\n"},
         {{"extract", "a.bin", "-C"}, 2, "quorvane-pack: option -C needs a folder\n"},
         {{"extract", "--force"}, 2, "quorvane-pack: no image given\n"},
     };
+#ifdef _WIN32
+    cases.push_back({{"verify", "NUL"}, 3, "quorvane-pack: Access to NUL was denied.\n"});
+    cases.push_back({{"list", "nul"}, 3, "quorvane-pack: Access to nul was denied.\n"});
+#else
+    // Must not wait for a writer.
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    cases.push_back({{"verify", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"});
+    cases.push_back({{"list", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"});
+#endif
     const std::string hint = "Try 'quorvane-pack --help' for more information.\n";
     for (const auto& row : cases) {
         SCOPED_TRACE(row.args.back());
@@ -325,24 +342,55 @@ TEST_F(PackExtract, NeverWritesThroughWhatStandsAtAName)
 {
     writeFile("a.bin", validImage());
     writeFile("outside.gif", pattern(7, 9));
-    const struct {
+    const std::string link = "quorvane-pack: entry 1: " + kOut +
+                             "logo.gif is a symbolic link; it is neither followed "
+                             "nor replaced\n";
+    struct Case {
         const char* stands;
-        std::function<void()> make;
+        std::function<bool()> make;  // false: this system cannot make it
         std::string err;
-    } cases[] = {
-        {"link to a file outside", [] { fs::create_symlink("../outside.gif", "out/logo.gif"); },
-         "quorvane-pack: entry 1: out/logo.gif is a symbolic link; it is neither followed nor "
-         "replaced\n"},
-        {"dangling link", [] { fs::create_symlink("../made.gif", "out/logo.gif"); },
-         "quorvane-pack: entry 1: out/logo.gif is a symbolic link; it is neither followed nor "
-         "replaced\n"},
-        {"folder", [] { fs::create_directory("out/logo.gif"); },
-         "quorvane-pack: entry 1: out/logo.gif exists and is not a regular file\n"},
     };
-    for (const auto& row : cases) {
+    std::vector<Case> cases = {
+        {"folder", [] { return fs::create_directory("out/logo.gif"); },
+         "quorvane-pack: entry 1: " + kOut + "logo.gif exists and is not a regular file\n"},
+    };
+#ifdef _WIN32
+    // A symbolic link needs the right to make one (developer mode); wine makes none at all.
+    const auto symlink = [](const wchar_t* target) {
+        return ::CreateSymbolicLinkW(L"out\\logo.gif", target,
+                                     SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+               ::GetFileAttributesW(L"out\\logo.gif") != INVALID_FILE_ATTRIBUTES;
+    };
+    const bool linksWork = [&] {
+        fs::create_directory("out");
+        const bool made = symlink(L"..\\outside.gif");
+        fs::remove_all("out");
+        return made;
+    }();
+    if (linksWork) {
+        cases.push_back(
+            {"link to a file outside", [&] { return symlink(L"..\\outside.gif"); }, link});
+        cases.push_back({"dangling link", [&] { return symlink(L"..\\made.gif"); }, link});
+    }
+#else
+    const bool linksWork = true;
+    cases.push_back({"link to a file outside",
+                     [] {
+                         fs::create_symlink("../outside.gif", "out/logo.gif");
+                         return true;
+                     },
+                     link});
+    cases.push_back({"dangling link",
+                     [] {
+                         fs::create_symlink("../made.gif", "out/logo.gif");
+                         return true;
+                     },
+                     link});
+#endif
+    for (const Case& row : cases) {
         SCOPED_TRACE(row.stands);
         fs::create_directory("out");
-        row.make();
+        ASSERT_TRUE(row.make());
         const RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out", "--force"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, row.err);
@@ -352,6 +400,9 @@ TEST_F(PackExtract, NeverWritesThroughWhatStandsAtAName)
         EXPECT_FALSE(fs::exists("made.gif"));
         fs::remove_all("out");
     }
+    if (!linksWork)
+        GTEST_SKIP() << "no symbolic link to stand at a name: wine makes none (its "
+                        "CreateSymbolicLinkW does nothing), Windows only in developer mode";
 }
 
 TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
@@ -362,8 +413,8 @@ TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
 
     RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              "quorvane-pack: entry 1: out/logo.gif already exists; use --force to overwrite it\n");
+    EXPECT_EQ(run.err, "quorvane-pack: entry 1: " + kOut +
+                           "logo.gif already exists; use --force to overwrite it\n");
     EXPECT_EQ(readFile("out/logo.gif"), fromHex("01 02 03"));
     EXPECT_EQ(readFile("out/index.htm"), fromHex("3C 68 74 6D 6C 3E 68 69 3C 2F"));
 
@@ -374,7 +425,8 @@ TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
               (std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}));
 
     // A file with no write permission bit is refused even with --force, even for root.
-    ASSERT_EQ(::chmod("out/logo.gif", 0444), 0);
+    fs::permissions("out/logo.gif",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     run = runProgram(kPack, {"extract", "--force", "a.bin", "-C", "out"});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "quorvane-pack: Access to " + absolute("out/logo.gif") + " was denied.\n");
@@ -394,9 +446,8 @@ TEST_F(PackExtract, ALaterEntryOfTheSameNameNeedsForce)
 
     RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(
-        run.err,
-        "quorvane-pack: entry 1: out/index.htm already exists; use --force to overwrite it\n");
+    EXPECT_EQ(run.err, "quorvane-pack: entry 1: " + kOut +
+                           "index.htm already exists; use --force to overwrite it\n");
     EXPECT_EQ(readFile("out/index.htm"), pattern(10, 1));
 
     run = runProgram(kPack, {"extract", "a.bin", "-C", "forced", "--force"});

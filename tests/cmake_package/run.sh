@@ -152,6 +152,26 @@ else
   fail "the name taken out again: the build makes a.bin as before" "$log"
 fi
 
+# Calls that name no file stop the configuration, naming the call.
+mkdir -p "$work/bad"
+for call in "web OUTPUT FILES index.htm|OUTPUT names no file" "web FILES|FILES names no file" \
+            "web OUTPUT x.bin|FILES names no file"; do
+  arguments=${call%%|*}
+  message="quorvane_add_image(web): ${call#*|}"
+  printf '%s\n' "cmake_minimum_required(VERSION 3.25)" "project(Bad LANGUAGES NONE)" \
+         "find_package(Quorvane 1.0 REQUIRED)" "quorvane_add_image($arguments)" \
+         >"$work/bad/CMakeLists.txt"
+  rm -rf "$work/bad/build"
+  log=$(cmake -S "$work/bad" -B "$work/bad/build" "${find_args[@]}" 2>&1)
+  status=$?
+  if [ $status -ne 0 ] && grep -q -F "$message" <<<"$log"; then
+    pass "quorvane_add_image($arguments) stops with \"$message\""
+  else
+    fail "quorvane_add_image($arguments) stops with \"$message\"" "exit $status
+$log"
+  fi
+done
+
 # SameMajorVersion, and any pointer size: the packer runs on the build host whatever the
 # device's architecture.
 versions=("1.0" "1.0 -DCMAKE_SIZEOF_VOID_P=4" "1" "2.0 refused" "0.9 refused")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks Quorvane as a user gets it, not as the build leaves it: installs a Release build into a
 # staging folder and validates what lands there, then builds the Debian package, installs it on
-# this machine, runs both programs from /usr/bin and removes the package again.
+# this machine, runs both programs from /usr/bin, builds a firmware project against the CMake
+# package (staged and installed) and removes the package again.
 #
 # Build folders: QUORVANE_INSTALL_BUILD_DIR (default build-install) and QUORVANE_PACK_DIR
 # (default build-pack), both relative to the source tree. Installing the package needs root;
@@ -79,7 +80,11 @@ else
   finish
 fi
 
-expected_files=(usr/bin/quorvane-pack usr/share/man/man1/quorvane-pack.1.gz)
+package_dir=usr/share/cmake/Quorvane
+expected_files=(usr/bin/quorvane-pack usr/share/man/man1/quorvane-pack.1.gz
+                "$package_dir/QuorvaneConfig.cmake" "$package_dir/QuorvaneConfigVersion.cmake"
+                "$package_dir/QuorvaneImage.cmake" "$package_dir/QuorvaneTargets.cmake"
+                "$package_dir/QuorvaneTargets-release.cmake")
 if [ "$gui" = yes ]; then
   expected_files+=(usr/bin/Quorvane
                    "usr/share/applications/$app_id.desktop"
@@ -174,6 +179,16 @@ if [ "$gui" = yes ]; then
   else
     fail "hicolor icons: the window's art at 16 and 32, every PNG its folder's size" "$sizes"
   fi
+fi
+
+# --- the CMake package -----------------------------------------------------------------------
+
+# A firmware build that finds the staged package through its prefix.
+if output=$(bash tests/cmake_package/run.sh "$work/cmake-stage" "$stage/$package_dir" \
+                 "$stage/usr/bin/quorvane-pack" -DCMAKE_PREFIX_PATH="$stage/usr" 2>&1); then
+  pass "CMake package from the staged install: quorvane_add_image() builds the image"
+else
+  fail "CMake package from the staged install" "$output"
 fi
 
 # --- the manual page --------------------------------------------------------------------------
@@ -317,6 +332,14 @@ else
        "exit $status, output '$output', length ${length:-none}
 expected $expected_hex
 actual   $actual_hex"
+fi
+
+# The three lines of a firmware build, with nothing but the package to find them.
+if output=$(env -u CMAKE_PREFIX_PATH -u Quorvane_DIR bash tests/cmake_package/run.sh \
+                "$work/cmake-deb" "/$package_dir" /usr/bin/quorvane-pack 2>&1); then
+  pass "CMake package from the installed package: found in /$package_dir, builds the image"
+else
+  fail "CMake package from the installed package" "$output"
 fi
 
 # Slimmed-down container images tell dpkg to leave every manual page out.

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/build.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* kImageFileName = "a.bin";
 constexpr int kIconSize = 32;
+// Where a list item keeps the folder its file was picked from.
+constexpr int kFolderRole = Qt::UserRole;
 
 }  // namespace
 
@@ -111,10 +114,15 @@ void CPackerDlg::OnAddFiles()
     const QStringList paths = picker.pickedFiles();
     if (paths.isEmpty())
         return;
-    // Every pick comes from one folder; the build opens the listed names in it.
-    QDir::setCurrent(QFileInfo(paths.first()).absolutePath());
-    for (const QString& path : paths)
+    // Every pick comes from one folder, which becomes the current directory, where a.bin is
+    // written; each item keeps that folder, so later picks elsewhere do not move its file.
+    const QString folder = QFileInfo(paths.first()).absolutePath();
+    QDir::setCurrent(folder);
+    for (const QString& path : paths) {
         AddFileToList(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        m_fileList->topLevelItem(m_fileList->topLevelItemCount() - 1)
+            ->setData(0, kFolderRole, folder);
+    }
 }
 
 void CPackerDlg::OnMakeImage()
@@ -123,10 +131,19 @@ void CPackerDlg::OnMakeImage()
     std::vector<image::ImageSource> sources;
     sources.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = m_fileList->topLevelItem(i);
         // The names are opened as the bytes the file system spells them with.
-        const QByteArray text = QFile::encodeName(m_fileList->topLevelItem(i)->text(0));
-        sources.push_back(image::sourceFromListText(
-            std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+        const QByteArray text = QFile::encodeName(item->text(0));
+        image::ImageSource source = image::sourceFromListText(
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        QByteArray folder = QFile::encodeName(item->data(0, kFolderRole).toString());
+        if (!folder.isEmpty()) {
+            // The root folder already ends with its separator.
+            if (!folder.endsWith('/'))
+                folder += '/';
+            source.path = folder.toStdString() + source.name;
+        }
+        sources.push_back(std::move(source));
     }
 
     // QProgressBar repaints at once when its fill visibly moves, so the bar follows the write

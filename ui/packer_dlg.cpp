@@ -26,6 +26,16 @@ constexpr int kIconSize = 32;
 // Where a list item keeps the folder its file was picked from.
 constexpr int kFolderRole = Qt::UserRole;
 
+// The application icon with the larger art the desktop's icons come from, so that title bars
+// and task switchers at a high scale show it sharp rather than the 32-pixel image enlarged.
+QIcon loadWindowIcon()
+{
+    QIcon icon = ui::loadIcon(res::IDI_APP);
+    for (const int size : {64, 128})
+        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 }  // namespace
 
 const ui::HandlerEntry<CPackerDlg> CPackerDlg::kHandlerTable[] = {
@@ -34,7 +44,7 @@ const ui::HandlerEntry<CPackerDlg> CPackerDlg::kHandlerTable[] = {
 };
 
 CPackerDlg::CPackerDlg(QWidget* owner)
-    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(ui::loadIcon(res::IDI_APP))
+    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(loadWindowIcon())
 {
     connectHandlers<CPackerDlg>(kHandlerTable);
 }
@@ -61,6 +71,9 @@ bool CPackerDlg::initDialog()
 
     setWindowIcon(m_hIcon);
     InitFileListColumn();
+    // Names for screen readers, which do not read the column heading as the list's name.
+    m_fileList->setAccessibleName(QStringLiteral("Selected Files"));
+    m_progress->setAccessibleName(QStringLiteral("Progress"));
     m_progress->setValue(0);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "cli/command.h"
 #include "platform/file_error.h"
+#include "res/version.h"
 
 namespace cli {
 namespace {
@@ -69,7 +70,7 @@ int run(const std::vector<std::string_view>& args)
         return kExitSuccess;
     }
     if (args[0] == "--version") {
-        std::cout << "quorvane-pack " QUORVANE_VERSION "\n";
+        std::cout << "quorvane-pack " << res::kVersion << "\n";
         return kExitSuccess;
     }
     for (const Command& command : kCommands) {

@@ -9,19 +9,17 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "image/build.h"
-#include "platform/dispatch.h"
+#include "image/make_image.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
+#include "ui/dispatch.h"
 #include "ui/file_picker.h"
 #include "ui/resources.h"
 
 namespace {
 
-constexpr const char* kImageFileName = "a.bin";
 constexpr int kIconSize = 32;
 // Where a list item keeps the folder its file was picked from.
 constexpr int kFolderRole = Qt::UserRole;
@@ -141,31 +139,18 @@ void CPackerDlg::OnAddFiles()
 void CPackerDlg::OnMakeImage()
 {
     const int count = m_fileList->topLevelItemCount();
-    std::vector<image::ImageSource> sources;
-    sources.reserve(static_cast<std::size_t>(count));
+    std::vector<image::ListedFile> files;
+    files.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const QTreeWidgetItem* item = m_fileList->topLevelItem(i);
         // The names are opened as the bytes the file system spells them with.
-        const QByteArray text = QFile::encodeName(item->text(0));
-        image::ImageSource source = image::sourceFromListText(
-            std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-        QByteArray folder = QFile::encodeName(item->data(0, kFolderRole).toString());
-        if (!folder.isEmpty()) {
-            // The root folder already ends with its separator.
-            if (!folder.endsWith('/'))
-                folder += '/';
-            source.path = folder.toStdString() + source.name;
-        }
-        sources.push_back(std::move(source));
+        files.push_back({QFile::encodeName(item->text(0)).toStdString(),
+                         QFile::encodeName(item->data(0, kFolderRole).toString()).toStdString()});
     }
 
     // QProgressBar repaints at once when its fill visibly moves, so the bar follows the write
     // although the command does not return to the event loop until it is done.
-    const image::BuildCheck result = image::packImage(
-        sources, m_image, kImageFileName, [this](int position) { m_progress->setValue(position); });
-
-    const std::string_view message = image::checkMessage(result);
-    platform::messageBox(this,
-                         QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())),
-                         QMessageBox::Warning);
+    const std::string_view message =
+        image::makeImage(files, m_image, [this](int position) { m_progress->setValue(position); });
+    ui::messageBox(this, QString::fromUtf8(message), QMessageBox::Warning);
 }

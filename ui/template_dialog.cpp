@@ -39,9 +39,7 @@ QFont dialogFont(const res::DialogTemplate& dialog)
     }();
     Q_UNUSED(substituted);
 
-    QFont font(
-        QString::fromUtf8(dialog.font.face.data(), static_cast<qsizetype>(dialog.font.face.size())),
-        dialog.font.points);
+    QFont font(QString::fromUtf8(dialog.font.face), dialog.font.points);
     font.setStyleHint(QFont::SansSerif);
     if (dialog.extended) {
         if (dialog.font.weight != 0)
@@ -58,11 +56,6 @@ int mulDiv(int number, int numerator, int denominator)
     const long long half = denominator / 2;
     return static_cast<int>(product >= 0 ? (product + half) / denominator
                                          : (product - half) / denominator);
-}
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A list view shows its selection only while it has the focus; Qt's views keep it highlighted
@@ -110,7 +103,7 @@ const HandlerEntry<TemplateDialog> TemplateDialog::kHandlerTable[] = {
 TemplateDialog::TemplateDialog(int templateId, QWidget* parent)
     : QDialog(parent), m_template(findTemplate(templateId))
 {
-    setWindowTitle(fromView(m_template.caption));
+    setWindowTitle(QString::fromUtf8(m_template.caption));
     if (m_template.style & res::kSetFont)
         setFont(dialogFont(m_template));
     const QFontMetrics metrics(font());
@@ -131,7 +124,11 @@ TemplateDialog::TemplateDialog(int templateId, QWidget* parent)
         m_systemMenu = new QMenu(this);
         connect(m_systemMenu, &QMenu::triggered, this, &TemplateDialog::onSystemMenuTriggered);
     }
-    connectHandlers<TemplateDialog>(kHandlerTable);
+    // A template need not have both buttons; Esc and the close box reject it either way.
+    for (const HandlerEntry<TemplateDialog>& entry : kHandlerTable) {
+        if (control(entry.controlId))
+            connectHandlers<TemplateDialog>({&entry, 1});
+    }
 }
 
 int TemplateDialog::templateId() const noexcept
@@ -191,7 +188,7 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (event->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
-        runCommand([this] { platform::launchHelp(this); });
+        runCommand([this] { launchHelp(this); });
         return;
     }
     if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
@@ -236,7 +233,7 @@ void TemplateDialog::popUpSystemMenu(const QPoint& globalPosition)
 void TemplateDialog::createControl(const res::ControlTemplate& control)
 {
     QWidget* widget = nullptr;
-    const QString text = fromView(control.text);
+    const QString text = QString::fromUtf8(control.text);
     switch (control.controlClass) {
     case res::ControlClass::Button: {
         auto* button = new QPushButton(text, this);

@@ -27,13 +27,16 @@ if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
   fi
 fi
 
-cmake -S "$here" -B "$build/fuzzer" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=None >/dev/null
-cmake --build "$build/fuzzer" -j"$(nproc)"
+# The main project with only the libraries the reader needs and the fuzzer itself.
+cmake -S "$root" -B "$build/project" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=None \
+      -DQUORVANE_FUZZ=ON -DQUORVANE_GUI=OFF -DQUORVANE_TESTS=OFF -DQUORVANE_PACKAGING=OFF \
+      -DQUORVANE_WERROR=ON >/dev/null
+cmake --build "$build/project" -j"$(nproc)" --target reader_fuzzer
 
 pack=${QUORVANE_PACK:-}
 if [ -z "$pack" ]; then
   cmake -S "$root" -B "$build/packer" -DQUORVANE_GUI=OFF -DQUORVANE_TESTS=OFF \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DQUORVANE_PACKAGING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build/packer" -j"$(nproc)" --target quorvane-pack
   pack=$build/packer/cli/quorvane-pack
 fi
@@ -64,6 +67,6 @@ for seed in "$work"/seeds/*.bin; do
 done
 
 # A little over a full image file, so that the fuzzer also tries files too long to be one.
-"$build/fuzzer/reader_fuzzer" "$work/corpus" "$work/seeds" \
+"$build/project/tests/fuzz/reader_fuzzer" "$work/corpus" "$work/seeds" \
   -max_total_time="$seconds" -max_len=131090 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$work/findings/" -print_final_stats=1

@@ -8,8 +8,8 @@
 #include <new>
 
 #include "gui_support.h"
-#include "platform/dispatch.h"
 #include "platform/file_error.h"
+#include "ui/dispatch.h"
 
 using namespace gui_testing;
 
@@ -54,7 +54,7 @@ private slots:
         window.show();
         bool returned = false;
         const BoxSeen box = readBoxDuring([&] {
-            platform::dispatchCommand(&window, [&] {
+            ui::dispatchCommand(&window, [&] {
                 if (fault == 0)
                     throw platform::FileException(platform::FileCause(cause),
                                                   fileName.toStdString());
@@ -92,7 +92,7 @@ private slots:
         QApplication::setApplicationName(caption);
         QWidget window;
         window.show();
-        const BoxSeen box = readBoxDuring([&] { platform::launchHelp(&window); });
+        const BoxSeen box = readBoxDuring([&] { ui::launchHelp(&window); });
         QApplication::setApplicationName(name);
         QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
         QCOMPARE(box.caption, caption);
@@ -111,8 +111,7 @@ private slots:
         QWidget window;
         window.show();
         int runs = 0;
-        const BoxSeen box =
-            readBoxDuring([&] { platform::dispatchCommand(&window, [&] { ++runs; }); });
+        const BoxSeen box = readBoxDuring([&] { ui::dispatchCommand(&window, [&] { ++runs; }); });
         QVERIFY(!box.shown);
         QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
         QCOMPARE(runs, 1);

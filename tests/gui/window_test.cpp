@@ -24,16 +24,13 @@ using namespace gui_testing;
 
 namespace {
 
-// Dialog units to pixels with the base units of `font`, rounded as the platform rounds.
-QRect expectedRect(const QFont& font, int x, int y, int cx, int cy)
+// The pixel geometry below is the templates' dialog units at base units of 6 x 13: x * 6 / 4
+// across and y * 13 / 8 down, rounded half away from zero, worked out by hand.
+void checkBaseUnits(const ui::TemplateDialog& dialog)
 {
-    const QFontMetrics metrics(font);
-    const int bx = metrics.averageCharWidth();
-    const int by = metrics.height();
-    auto scale = [](int units, int base, int divisor) {
-        return (units * base + divisor / 2) / divisor;
-    };
-    return QRect(scale(x, bx, 4), scale(y, by, 8), scale(cx, bx, 4), scale(cy, by, 8));
+    const QFontMetrics metrics(dialog.font());
+    QCOMPARE(QSize(metrics.averageCharWidth(), metrics.height()), QSize(6, 13));
+    QCOMPARE(dialog.baseUnits(), QSize(6, 13));
 }
 
 QPushButton* button(ui::TemplateDialog& dialog, int id)
@@ -60,25 +57,28 @@ private slots:
         QVERIFY(showAndActivate(dlg));
 
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Quorvane"));
-        const QRect client = expectedRect(dlg.font(), 0, 0, 239, 151);
-        QCOMPARE(dlg.size(), client.size());
+        checkBaseUnits(dlg);
+        QCOMPARE(dlg.size(), QSize(359, 245));  // 239 x 151 dialog units
         QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
 
-        // Every control where its template puts it, in the dialog font's units.
+        // Every control where its template puts it; the dialog units in the comments.
         struct Placement {
-            int id, x, y, cx, cy;
+            int id;
+            QRect pixels;
         };
         const Placement placements[] = {
-            {res::IDOK, 182, 100, 50, 14},          {res::IDC_FILE_LIST, 7, 7, 171, 120},
-            {res::IDC_MAKE_IMAGE, 182, 60, 50, 14}, {res::IDC_ADD_FILES, 182, 20, 50, 14},
-            {res::IDC_PROGRESS, 7, 130, 225, 14},
+            {res::IDOK, QRect(273, 163, 75, 23)},           // 182, 100, 50, 14
+            {res::IDC_FILE_LIST, QRect(11, 11, 257, 195)},  // 7, 7, 171, 120
+            {res::IDC_MAKE_IMAGE, QRect(273, 98, 75, 23)},  // 182, 60, 50, 14
+            {res::IDC_ADD_FILES, QRect(273, 33, 75, 23)},   // 182, 20, 50, 14
+            {res::IDC_PROGRESS, QRect(11, 211, 338, 23)},   // 7, 130, 225, 14
         };
         for (const Placement& p : placements) {
             QWidget* control = dlg.control(p.id);
             QVERIFY2(control, qPrintable(QString::number(p.id)));
-            QCOMPARE(control->geometry(), expectedRect(dlg.font(), p.x, p.y, p.cx, p.cy));
+            QCOMPARE(control->geometry(), p.pixels);
         }
         QCOMPARE(button(dlg, res::IDOK)->text(), QStringLiteral("Exit"));
         QCOMPARE(button(dlg, res::IDC_MAKE_IMAGE)->text(), QStringLiteral("Make Image"));
@@ -355,7 +355,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(about));
             QCOMPARE(about->parentWidget(), &dlg);
             QCOMPARE(about->windowTitle(), QStringLiteral("About Quorvane"));
-            QCOMPARE(about->size(), expectedRect(about->font(), 0, 0, 235, 55).size());
+            checkBaseUnits(*about);
+            QCOMPARE(about->size(), QSize(353, 89));  // 235 x 55 dialog units
             QVERIFY2((about->frameGeometry().center() - dlg.frameGeometry().center())
                              .manhattanLength() <= 2,
                      "the About box opens centred over the main window");
@@ -363,10 +364,16 @@ private slots:
             QStringList texts;
             QImage icon;
             for (QLabel* label : about->findChildren<QLabel*>()) {
-                if (!label->pixmap().isNull())
+                if (!label->pixmap().isNull()) {
                     icon = label->pixmap().toImage();
-                else
+                    // At 11, 17 dialog units, the size of its icon.
+                    QCOMPARE(label->geometry(), QRect(17, 28, 32, 32));
+                } else {
                     texts << label->text();
+                    // 40, 10 and 40, 25 dialog units, each 119 x 8.
+                    const int y = label->text() == QStringLiteral("Quorvane Version 1.0") ? 16 : 41;
+                    QCOMPARE(label->geometry(), QRect(60, y, 179, 13));
+                }
             }
             QCOMPARE(icon.size(), QSize(32, 32));
             QCOMPARE(
@@ -379,6 +386,7 @@ private slots:
 
             QPushButton* ok = button(*about, res::IDOK);
             QVERIFY(ok);
+            QCOMPARE(ok->geometry(), QRect(267, 11, 75, 23));  // 178, 7, 50, 14
             QCOMPARE(ok->text(), QStringLiteral("OK"));
             QVERIFY(ok->isDefault());
             QCOMPARE(QApplication::focusWidget(), ok);

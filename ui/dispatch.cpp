@@ -1,15 +1,15 @@
-#include "platform/dispatch.h"
+#include "ui/dispatch.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QStyle>
-#include <new>
 
-#include "platform/file_error.h"
+#include "res/resource.h"
+#include "ui/resources.h"
 
-namespace platform {
+namespace ui {
 
 namespace {
 
@@ -49,21 +49,20 @@ void messageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon)
     box.exec();
 }
 
-void dispatchCommand(QWidget* owner, void (*command)(void* context), void* context) noexcept
+void reportFileError(QWidget* owner, const platform::FileException& error)
 {
-    try {
-        command(context);
-    } catch (const FileException& error) {
-        // The report names the file as the file system spells it.
-        messageBox(owner, QFile::decodeName(error.what()), QMessageBox::Critical);
-    } catch (const std::bad_alloc&) {
-        messageBox(owner, QString::fromLatin1(kOutOfMemoryText), QMessageBox::Warning);
-    }
+    // The report names the file as the file system spells it.
+    messageBox(owner, QFile::decodeName(error.what()), QMessageBox::Critical);
+}
+
+void reportOutOfMemory(QWidget* owner)
+{
+    messageBox(owner, loadString(res::IDS_OUT_OF_MEMORY), QMessageBox::Warning);
 }
 
 void launchHelp(QWidget* dialog)
 {
-    messageBox(dialog, QString::fromLatin1(kHelpFailedText), QMessageBox::Warning);
+    messageBox(dialog, loadString(res::IDS_HELP_FAILED), QMessageBox::Warning);
 }
 
-}  // namespace platform
+}  // namespace ui

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks Quorvane as a user gets it, not as the build leaves it: installs a Release build into a
-# staging folder and validates what lands there, then builds and inspects the Debian package and
-# runs both programs and builds a firmware project against the staged CMake package. Under CI=true, or with QUORVANE_INSTALL_DEB=1, it installs the package on
-# this machine, runs the programs from /usr/bin and builds the firmware project against the installed CMake package and removes the package
-# again; otherwise it runs
-# them from the staging folder and leaves the machine's packages alone.
+# staging folder and validates what lands there, builds and inspects the Debian package, runs
+# both programs and builds a firmware project against the staged CMake package. Under CI=true,
+# or with QUORVANE_INSTALL_DEB=1, it also installs the package on this machine, runs the
+# programs from /usr/bin, builds the firmware project against the installed CMake package and
+# removes the package again; otherwise it leaves the machine's packages alone.
 #
 # Build folders: QUORVANE_INSTALL_BUILD_DIR (default build-install) and QUORVANE_PACK_DIR
 # (default build-pack), both relative to the source tree. Installing the package needs root;

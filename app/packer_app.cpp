@@ -6,7 +6,7 @@
 CPackerApp::CPackerApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationVersion(QString::fromLatin1(res::kVersion));
-    setDesktopFileName(QStringLiteral("io.github.quorvane.Quorvane"));
+    setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
 }
 
 bool CPackerApp::InitInstance()

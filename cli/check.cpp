@@ -2,17 +2,16 @@
 
 #include "cli/command.h"
 #include "cli/listing.h"
+#include "cli/options.h"
 #include "cli/packing.h"
 
 namespace cli {
 
 int runCheck(std::span<const std::string_view> args)
 {
-    const auto sources = fileOperands(args, nullptr);
-    if (!sources)
-        return kExitUsage;
+    const std::vector<image::ImageSource> sources = fileOperands(parseArguments(args, {}).operands);
     static std::uint8_t buffer[image::kImageCapacity];
-    if (const int code = runBuild([&] { return image::buildImage(*sources, buffer); });
+    if (const int code = runBuild([&] { return image::buildImage(sources, buffer); });
         code != kExitSuccess)
         return code;
     // Shown through the reader, so the layout is the one a reader of create's file finds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 namespace cli {
@@ -11,7 +12,15 @@ inline constexpr int kExitRefused = 1;  // a check refused the input, or an imag
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFileError = 3;
 
-// One subcommand: its arguments are those after its name.
+// A command line that cannot be carried out as given; what() is the report. Thrown before a
+// command has done anything, and reported with the hint to --help at the top of main.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One subcommand: its arguments are those after its name. It returns the exit code; a file
+// it cannot read or write ends it with platform::FileException, reported at the top of main.
 struct Command {
     std::string_view name;
     std::string_view usage;
@@ -21,9 +30,6 @@ struct Command {
 
 // Prints "quorvane-pack: <text>" to stderr.
 void report(std::string_view text);
-
-// Reports a usage error and returns kExitUsage.
-int usageError(std::string_view text);
 
 int runCreate(std::span<const std::string_view> args);
 int runList(std::span<const std::string_view> args);

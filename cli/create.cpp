@@ -1,16 +1,19 @@
+#include <array>
+
 #include "cli/command.h"
+#include "cli/options.h"
 #include "cli/packing.h"
 
 namespace cli {
 
 int runCreate(std::span<const std::string_view> args)
 {
-    std::string output = "a.bin";
-    const auto sources = fileOperands(args, &output);
-    if (!sources)
-        return kExitUsage;
+    constexpr std::array options{Option{'o', "output", "option -o needs a file name"}};
+    const Arguments arguments = parseArguments(args, options);
+    const std::vector<image::ImageSource> sources = fileOperands(arguments.operands);
+    const std::string output = arguments.values[0].value_or("a.bin");
     static std::uint8_t buffer[image::kImageCapacity];
-    return runBuild([&] { return image::packImage(*sources, buffer, output, {}); });
+    return runBuild([&] { return image::packImage(sources, buffer, output, {}); });
 }
 
 }  // namespace cli

@@ -2,16 +2,16 @@
 
 #include "cli/command.h"
 #include "cli/listing.h"
+#include "cli/options.h"
 
 namespace cli {
 
 int runList(std::span<const std::string_view> args)
 {
-    std::string path;
-    LoadedImage loaded;
-    if (const std::optional<int> failed = loadImageOperand(args, path, loaded))
-        return *failed;
-    printLayout(std::cout, loaded.parsed.image);
+    const LoadedImage loaded(imageOperand(parseArguments(args, {})));
+    if (!loaded.valid())
+        return loaded.refuse();
+    printLayout(std::cout, loaded.image());
     return kExitSuccess;
 }
 

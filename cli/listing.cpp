@@ -1,39 +1,31 @@
 #include "cli/listing.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "cli/command.h"
-#include "platform/file_error.h"
 
 namespace cli {
 
-std::optional<int> loadImage(const std::string& path, LoadedImage& loaded)
+LoadedImage::LoadedImage(std::string path)
+    : m_path(std::move(path)),
+      m_file(image::readImageFile(m_path)),
+      m_parsed(image::parseImage(m_file))
 {
-    try {
-        loaded.file = image::readImageFile(path);
-    } catch (const platform::FileException& error) {
-        report(error.what());
-        return kExitFileError;
-    }
-    loaded.parsed = image::parseImage(loaded.file);
-    if (!loaded.parsed.valid()) {
-        report(path + ": " + loaded.parsed.problem);
-        return kExitRefused;
-    }
-    return std::nullopt;
 }
 
-std::optional<int> loadImageOperand(std::span<const std::string_view> args, std::string& path,
-                                    LoadedImage& loaded)
+int LoadedImage::refuse() const
 {
-    if (!args.empty() && args.front() == "--")
-        args = args.subspan(1);
-    else if (!args.empty() && args.front().size() > 1 && args.front().front() == '-')
-        return usageError("unknown option " + std::string(args.front()));
-    if (args.size() != 1)
-        return usageError(args.empty() ? "no image given" : "only one image may be given");
-    path = args.front();
-    return loadImage(path, loaded);
+    report(m_path + ": " + m_parsed.problem);
+    return kExitRefused;
+}
+
+std::string imageOperand(const Arguments& arguments)
+{
+    if (arguments.operands.size() != 1)
+        throw UsageError(arguments.operands.empty() ? "no image given"
+                                                    : "only one image may be given");
+    return arguments.operands.front();
 }
 
 std::string escapeName(std::string_view name)

@@ -1,30 +1,42 @@
 #pragma once
 
-#include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "cli/options.h"
 #include "image/reader.h"
 
 // What the commands that read an image back share: loading it and showing it.
 namespace cli {
 
-// An image file read and checked; `parsed` views `file`, so the two stay together.
-struct LoadedImage {
-    image::ImageFile file;
-    image::ParsedImage parsed;
+// An image file read and checked. Neither copied nor moved: the parsed image views the bytes
+// read, which belong to this object.
+class LoadedImage {
+public:
+    // Reads and checks the image file at `path`. Throws platform::FileException when it cannot
+    // be read.
+    explicit LoadedImage(std::string path);
+    LoadedImage(const LoadedImage&) = delete;
+    LoadedImage& operator=(const LoadedImage&) = delete;
+
+    const std::string& path() const noexcept { return m_path; }
+    bool valid() const noexcept { return m_parsed.valid(); }
+    // Meaningful only when valid.
+    const image::Image& image() const noexcept { return m_parsed.image; }
+
+    // Reports why the image is not valid ("PATH: <first broken invariant>"); returns the exit
+    // code for it.
+    int refuse() const;
+
+private:
+    std::string m_path;
+    image::ImageFile m_file;
+    image::ParsedImage m_parsed;
 };
 
-// Reads and checks the image file at `path` into `loaded`. When it cannot be read, or is not
-// a valid image, reports why ("PATH: <first broken invariant>") and returns the exit code.
-std::optional<int> loadImage(const std::string& path, LoadedImage& loaded);
-
-// loadImage() for the one IMAGE operand of `args` ("--" may precede it), whose path goes to
-// `path`; a usage error when there is not exactly one.
-std::optional<int> loadImageOperand(std::span<const std::string_view> args, std::string& path,
-                                    LoadedImage& loaded);
+// The one IMAGE operand; a usage error when there is not exactly one.
+std::string imageOperand(const Arguments& arguments);
 
 // A name as its bytes allow: printable ASCII as it is, a backslash doubled, every other byte
 // as \xHH, so that no name can move the terminal or hide its own bytes.

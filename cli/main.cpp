@@ -1,14 +1,15 @@
 // quorvane-pack: the image packer for scripts and build systems.
 
 #include <array>
-#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/process.h"
+#include "res/version.h"
 
 namespace cli {
 namespace {
@@ -42,6 +43,25 @@ void printHelp()
                  "3 file error.\n";
 }
 
+int run(const std::vector<std::string_view>& args)
+{
+    if (args.empty())
+        throw UsageError("no command given");
+    if (args[0] == "--help" || args[0] == "-h") {
+        printHelp();
+        return kExitSuccess;
+    }
+    if (args[0] == "--version") {
+        std::cout << "quorvane-pack " << res::kVersion << "\n";
+        return kExitSuccess;
+    }
+    for (const Command& command : kCommands) {
+        if (command.name == args[0])
+            return command.run(std::span(args).subspan(1));
+    }
+    throw UsageError("unknown command '" + std::string(args[0]) + "'");
+}
+
 }  // namespace
 
 void report(std::string_view text)
@@ -49,52 +69,24 @@ void report(std::string_view text)
     std::cerr << "quorvane-pack: " << text << '\n';
 }
 
-int usageError(std::string_view text)
-{
-    report(text);
-    std::cerr << "Try 'quorvane-pack --help' for more information.\n";
-    return kExitUsage;
-}
-
-}  // namespace cli
-
-namespace cli {
-namespace {
-
-int run(const std::vector<std::string_view>& args)
-{
-    if (args.empty())
-        return usageError("no command given");
-    if (args[0] == "--help" || args[0] == "-h") {
-        printHelp();
-        return kExitSuccess;
-    }
-    if (args[0] == "--version") {
-        std::cout << "quorvane-pack " QUORVANE_VERSION "\n";
-        return kExitSuccess;
-    }
-    for (const Command& command : kCommands) {
-        if (command.name == args[0])
-            return command.run(std::span(args).subspan(1));
-    }
-    return usageError("unknown command '" + std::string(args[0]) + "'");
-}
-
-}  // namespace
 }  // namespace cli
 
 int main(int argc, char** argv)
 {
     platform::prepareStandardStreams();
-    const std::vector<std::string> arguments = platform::arguments(argc, argv);
-    const int code = cli::run(std::vector<std::string_view>(arguments.begin(), arguments.end()));
-    // A listing that never reached its reader (a full disk, a closed pipe) is no success.
-    if (!std::cout.flush()) {
-        const int error = errno;
-        cli::report(platform::fileErrorText(
-            error ? platform::causeFromErrno(error) : platform::FileCause::Unknown,
-            "standard output"));
+    try {
+        const std::vector<std::string> arguments = platform::arguments(argc, argv);
+        const int code =
+            cli::run(std::vector<std::string_view>(arguments.begin(), arguments.end()));
+        // A listing that never reached its reader (a full disk, a closed pipe) is no success.
+        platform::flushStandardOutput();
+        return code;
+    } catch (const cli::UsageError& error) {
+        cli::report(error.what());
+        std::cerr << "Try 'quorvane-pack --help' for more information.\n";
+        return cli::kExitUsage;
+    } catch (const platform::FileException& error) {
+        cli::report(error.what());
         return cli::kExitFileError;
     }
-    return code;
 }

@@ -3,10 +3,9 @@
 
 include(GNUInstallDirs)
 
-set(QUORVANE_APP_ID io.github.quorvane.Quorvane)
 set(QUORVANE_LINUX_DIR ${PROJECT_SOURCE_DIR}/res/linux)
 
-install(TARGETS quorvane-pack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quorvane-pack EXPORT QuorvaneTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Installed man pages are gzip-compressed, as Debian's policy asks; man reads both forms.
 find_program(QUORVANE_GZIP gzip)
@@ -30,9 +29,14 @@ install(FILES ${QUORVANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(TARGET Quorvane)
   install(TARGETS Quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${QUORVANE_LINUX_DIR}/${QUORVANE_APP_ID}.desktop
+  # The desktop entry and the metainfo are named by the application id and carry it inside.
+  configure_file(${QUORVANE_LINUX_DIR}/quorvane.desktop.in
+                 ${PROJECT_BINARY_DIR}/linux/${QUORVANE_APP_ID}.desktop @ONLY)
+  configure_file(${QUORVANE_LINUX_DIR}/quorvane.metainfo.xml.in
+                 ${PROJECT_BINARY_DIR}/linux/${QUORVANE_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/linux/${QUORVANE_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${QUORVANE_LINUX_DIR}/${QUORVANE_APP_ID}.metainfo.xml
+  install(FILES ${PROJECT_BINARY_DIR}/linux/${QUORVANE_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   # The window's own 16 x 16 and 32 x 32 art; the larger sizes are the 32 x 32 art scaled up
   # pixel for pixel.
@@ -46,14 +50,6 @@ if(TARGET Quorvane)
             DESTINATION ${icon_dir}/${size}x${size}/apps RENAME ${QUORVANE_APP_ID}.png)
   endforeach()
 endif()
-
-# Qt's project setup gives every executable an $ORIGIN run path for libraries installed next
-# to it; we install none, and a packaged program in /usr/bin should not search there.
-foreach(target IN ITEMS quorvane-pack Quorvane)
-  if(TARGET ${target})
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "")
-  endif()
-endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)

@@ -43,7 +43,7 @@ BuildCheck buildImage(std::span<const ImageSource> sources, ImageBuffer image)
         const ImageSource& source = sources[i];
         platform::File file;
         if (!file.openRead(source.path))
-            throw platform::FileException(file.openError(), source.path);
+            file.throwOpenError();
         const std::uint64_t length = file.length();
         // Compared against the space left, so that no length can overflow the sum.
         if (length > kImageCapacity - pos)

@@ -23,44 +23,18 @@ ParsedImage invalid(std::string problem)
 
 using std::to_string;
 
-}  // namespace
-
-ImageFile readImageFile(const std::string& path)
+// Every check after the length prefix, on the N = `prefix` image bytes at the start of `rest`;
+// `rest` may hold fewer only when the prefix is out of range.
+ParsedImage parseAfterPrefix(std::uint32_t prefix, std::span<const std::uint8_t> rest)
 {
-    platform::File file;
-    if (!file.openRead(path))
-        throw platform::FileException(file.openError(), path);
-    ImageFile result;
-    result.size = file.length();
-    result.bytes.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(result.size, kMaxImageFileSize)));
-    result.bytes.resize(file.read(result.bytes.data(), result.bytes.size()));
-    file.close();
-    return result;
-}
-
-ParsedImage parseImage(std::span<const std::uint8_t> file, std::uint64_t fileSize)
-{
-    // A file that shrank while it was read is what it delivered.
-    if (file.size() < std::min<std::uint64_t>(fileSize, kMaxImageFileSize))
-        fileSize = file.size();
-    if (fileSize < kPrefixSize)
-        return invalid("the file holds " + to_string(fileSize) + " bytes, fewer than the " +
-                       to_string(kPrefixSize) + " of the length prefix");
-
-    const std::uint32_t prefix = loadBigEndian32(file.data());
-    if (fileSize - kPrefixSize != prefix)
-        return invalid("prefix says " + to_string(prefix) + " bytes but the file holds " +
-                       to_string(fileSize - kPrefixSize) + " after it");
     if (prefix < kDataStart)
         return invalid("prefix says " + to_string(prefix) + " bytes, fewer than the " +
                        to_string(kDataStart) + " of header and directory");
     if (prefix > kImageCapacity)
         return invalid("prefix says " + to_string(prefix) + " bytes, more than the " +
                        to_string(kImageCapacity) + " an image holds");
-    // From here on the file is exactly prefix + 4 bytes long, all of them in `file`, and every
-    // offset below is checked against the prefix before it is used.
-    const std::span<const std::uint8_t> bytes = file.subspan(kPrefixSize, prefix);
+    // From here on every offset below is checked against the prefix before it is used.
+    const std::span<const std::uint8_t> bytes = rest.first(prefix);
 
     const std::uint32_t length = loadLittleEndian32(&bytes[kImageLengthOffset]);
     if (length != prefix)
@@ -126,29 +100,45 @@ ParsedImage parseImage(std::span<const std::uint8_t> file, std::uint64_t fileSiz
     return {{}, std::move(image)};
 }
 
-ParsedImage parseBuiltImage(ConstImageBuffer image)
+}  // namespace
+
+ImageFile readImageFile(const std::string& path)
 {
-    const std::uint32_t length =
-        std::min<std::uint32_t>(loadLittleEndian32(&image[kImageLengthOffset]), kImageCapacity);
-    std::vector<std::uint8_t> file(kPrefixSize + length);
-    storeBigEndian32(file.data(), length);
-    std::copy_n(image.begin(), length, file.begin() + kPrefixSize);
-    ParsedImage parsed = parseImage(file);
-    parsed.image.bytes = image.first(parsed.image.length);
-    return parsed;
+    platform::File file;
+    if (!file.openRead(path))
+        file.throwOpenError();
+    ImageFile result;
+    result.size = file.length();
+    result.bytes.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(result.size, kMaxImageFileSize)));
+    result.bytes.resize(file.read(result.bytes.data(), result.bytes.size()));
+    file.close();
+    return result;
 }
 
-std::string_view unsafeNameReason(std::string_view name) noexcept
+ParsedImage parseImage(std::span<const std::uint8_t> file, std::uint64_t fileSize)
 {
-    if (name.empty())
-        return "it is empty";
-    if (name == "." || name == "..")
-        return "it names a folder";
-    if (name.find('/') != std::string_view::npos)
-        return "it contains \"/\"";
-    if (name.find('\0') != std::string_view::npos)
-        return "it contains a NUL byte";
-    return {};
+    // A file that shrank while it was read is what it delivered.
+    if (file.size() < std::min<std::uint64_t>(fileSize, kMaxImageFileSize))
+        fileSize = file.size();
+    if (fileSize < kPrefixSize)
+        return invalid("the file holds " + to_string(fileSize) + " bytes, fewer than the " +
+                       to_string(kPrefixSize) + " of the length prefix");
+
+    const std::uint32_t prefix = loadBigEndian32(file.data());
+    if (fileSize - kPrefixSize != prefix)
+        return invalid("prefix says " + to_string(prefix) + " bytes but the file holds " +
+                       to_string(fileSize - kPrefixSize) + " after it");
+    // Unless the prefix is out of range, `file` holds exactly the prefix and its N bytes.
+    return parseAfterPrefix(prefix, file.subspan(kPrefixSize));
+}
+
+ParsedImage parseBuiltImage(ConstImageBuffer image)
+{
+    // The prefix writeImageFile would write; checked in place, with no copy of the image.
+    const std::uint32_t prefix =
+        std::min<std::uint32_t>(loadLittleEndian32(&image[kImageLengthOffset]), kImageCapacity);
+    return parseAfterPrefix(prefix, image);
 }
 
 }  // namespace image

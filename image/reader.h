@@ -73,9 +73,4 @@ inline ParsedImage parseImage(const ImageFile& file)
 // that file will find. The parsed image's bytes view `image`.
 ParsedImage parseBuiltImage(ConstImageBuffer image);
 
-// Why `name` may not be used as the name of a file created in a folder: empty when it may.
-// Refused are the empty name, "." and "..", and names holding "/" or a NUL byte, since any of
-// them would name something other than a new file directly inside that folder.
-std::string_view unsafeNameReason(std::string_view name) noexcept;
-
 }  // namespace image

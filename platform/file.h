@@ -8,9 +8,9 @@
 
 namespace platform {
 
-// A file handle over POSIX. The opens report failure by their result and keep the cause;
-// everything else throws FileException naming the file. The handle is closed on destruction,
-// silently, so an early return or an exception never leaks it.
+// A file handle. The opens report failure by their result and keep the cause; everything else
+// throws FileException naming the file. The handle is closed on destruction, silently, so an
+// early return or an exception never leaks it.
 class File {
 public:
     File() = default;
@@ -22,14 +22,20 @@ public:
     // refused as access denied without blocking. Errors name the file `path`.
     [[nodiscard]] bool openRead(const std::string& path);
 
-    // Creates `path`, which must not exist yet, for writing, with mode 0666 less the umask.
-    // Errors name the file `reportName`.
+    // Creates `path`, which must not exist yet, for writing, with the default permissions for
+    // a new file. Errors name the file `reportName`.
     [[nodiscard]] bool createNew(const std::string& path, std::string reportName);
 
     // Why the last open failed.
     FileCause openError() const noexcept { return m_openError; }
 
-    bool isOpen() const noexcept { return m_fd >= 0; }
+    // Throws the FileException of the last failed open, naming the file.
+    [[noreturn]] void throwOpenError() const;
+
+    // Whether the last open failed only because something already stands at the name.
+    bool openFailedBecauseExists() const noexcept { return m_openFoundExisting; }
+
+    bool isOpen() const noexcept { return m_handle != kNoHandle; }
     const std::string& name() const noexcept { return m_name; }
 
     std::uint64_t length();
@@ -40,20 +46,25 @@ public:
     // Writes all `count` bytes; a write that stores fewer is reported as a full disk.
     void write(const void* data, std::size_t count);
 
-    // Gives the file the permission bits `mode` (the low 12 bits of st_mode).
-    void setPermissions(unsigned mode);
-
     // Flushes the file's data to the device.
     void sync();
 
     void close();
 
 private:
-    [[noreturn]] void fail(int error) const;
+    // The replacement gives its new file the old one's permissions through the handle.
+    friend class FileReplacement;
 
-    std::intptr_t m_fd = -1;  // a POSIX descriptor or a Win32 HANDLE; -1 when closed
+    static constexpr std::intptr_t kNoHandle = -1;
+
+    std::intptr_t m_handle = kNoHandle;  // the system's handle or descriptor
     std::string m_name;
     FileCause m_openError = FileCause::InvalidHandle;
+    bool m_openFoundExisting = false;
 };
+
+// Flushes what the program wrote to its standard output. Throws FileException naming
+// "standard output" when it did not all get there (a full disk, a closed pipe).
+void flushStandardOutput();
 
 }  // namespace platform

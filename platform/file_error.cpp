@@ -1,30 +1,6 @@
 #include "file_error.h"
 
-#include <cerrno>
-
 namespace platform {
-
-FileCause causeFromErrno(int error) noexcept
-{
-    switch (error) {
-    case ENOENT: return FileCause::NotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return FileCause::AccessDenied;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-    case EFBIG: return FileCause::DiskFull;
-    case EMFILE:
-    case ENFILE: return FileCause::TooManyOpenFiles;
-    case EIO: return FileCause::HardwareIo;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP: return FileCause::InvalidPath;
-    default: return FileCause::Unknown;
-    }
-}
 
 namespace {
 

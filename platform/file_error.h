@@ -24,9 +24,6 @@ enum class FileCause {
     Unknown,
 };
 
-// Maps an errno value onto the cause the user is told about.
-FileCause causeFromErrno(int error) noexcept;
-
 // The report shown for a failed file operation, with the file's name put in; a file without a
 // name reads as "an unnamed file".
 std::string fileErrorText(FileCause cause, std::string_view fileName);

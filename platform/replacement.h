@@ -2,22 +2,27 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "file.h"
+#include "folder.h"
 
 namespace platform {
 
 // Writes a new version of a file beside it and swaps it in with one rename, so that the file
 // always holds either its old contents or the whole new ones. Until commit() succeeds, and on
-// every failure, the target keeps its contents byte for byte and its permission bits; the
-// temporary file never outlives this object. Errors name the target's absolute path.
+// every failure, the target keeps its contents byte for byte and its permissions; the
+// temporary file never outlives this object. A committed file keeps the permissions the
+// target had. Errors name the target's absolute path.
 class FileReplacement {
 public:
     // Refuses, as access denied and before anything is created, a target that exists but is
     // not a regular file or may not be written: no write access for this user, or no write
     // permission bit at all (which holds against root too).
     explicit FileReplacement(const std::string& target);
+    // The same for the file `name` directly inside `folder`.
+    FileReplacement(const Folder& folder, const std::string& name);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();
@@ -46,8 +51,8 @@ private:
 
     std::string m_target;
     std::string m_temporary;
-    unsigned m_mode = 0;
-    bool m_keepMode = false;
+    std::uint32_t m_permissions = 0;  // the target's, as the platform keeps them
+    bool m_keepPermissions = false;
     File m_file;
     std::array<unsigned char, 65536> m_buffer;  // only the first m_buffered bytes are set
     std::size_t m_buffered = 0;

@@ -84,8 +84,8 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
             throw FileException(FileCause::AccessDenied, m_target);
-        m_mode = attributes & kKeptAttributes;
-        m_keepMode = true;
+        m_permissions = attributes & kKeptAttributes;
+        m_keepPermissions = true;
     } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
         throw FileException(win32::lastCause(), m_target);
     }
@@ -97,14 +97,18 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
         m_temporary = stem + "-" + std::to_string(attempt) + ".tmp";
         if (m_file.createNew(m_temporary, m_target))
             break;
-        const DWORD error = ::GetLastError();
-        if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 99) {
+        if (!m_file.openFailedBecauseExists() || attempt == 99) {
             m_temporary.clear();
-            throw FileException(m_file.openError(), m_target);
+            m_file.throwOpenError();
         }
     }
     // Attributes are not share-checked, so this works while the file is held without sharing.
     ::SetFileAttributesW(wideOrThrow(m_temporary).c_str(), FILE_ATTRIBUTE_HIDDEN);
+}
+
+FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
+    : FileReplacement(folder.pathOf(name))
+{
 }
 
 FileReplacement::~FileReplacement()
@@ -144,7 +148,8 @@ void FileReplacement::flushToDevice()
     m_file.sync();
     m_file.close();
     // The new file takes the old one's attributes, and drops the temporary's hidden one.
-    const DWORD attributes = m_keepMode && m_mode != 0 ? m_mode : FILE_ATTRIBUTE_NORMAL;
+    const DWORD attributes =
+        m_keepPermissions && m_permissions != 0 ? m_permissions : FILE_ATTRIBUTE_NORMAL;
     ::SetFileAttributesW(wideOrThrow(m_temporary).c_str(), attributes);
 }
 

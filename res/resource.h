@@ -6,6 +6,8 @@ namespace res {
 inline constexpr int IDD_ABOUT = 100;
 inline constexpr int IDS_ABOUT_MENU = 101;
 inline constexpr int IDD_MAIN = 102;
+inline constexpr int IDS_OUT_OF_MEMORY = 103;
+inline constexpr int IDS_HELP_FAILED = 104;
 inline constexpr int IDI_APP = 128;
 
 inline constexpr int IDC_FILE_LIST = 1001;

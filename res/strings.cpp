@@ -13,6 +13,8 @@ struct StringEntry {
 
 constexpr StringEntry kStringTable[] = {
     {IDS_ABOUT_MENU, "&About Quorvane..."},
+    {IDS_OUT_OF_MEMORY, "Out of memory."},
+    {IDS_HELP_FAILED, "Failed to launch help."},
 };
 
 }  // namespace

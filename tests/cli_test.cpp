@@ -71,6 +71,22 @@ TEST_F(PackCreate, WritesTheSameBytesAsTheCoreSilently)
     EXPECT_EQ(file, readFile("core.bin"));
 }
 
+#ifdef _WIN32
+TEST_F(PackCreate, BackslashesAndDrivesSeparateTheBaseName)
+{
+    fs::create_directories("site/img");
+    writeFile("site/img/logo.gif", pattern(5, 1));
+    const RunResult run =
+        runProgram(kPack, {"create", "site\\img\\logo.gif", absolute("site/img/logo.gif")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Bytes file = readFile("a.bin");
+    EXPECT_EQ(Bytes(file.begin() + 32, file.begin() + 44),
+              fromHex("6C 6F 67 6F 2E 67 69 66 00 20 20 20"));
+    EXPECT_EQ(Bytes(file.begin() + 52, file.begin() + 64),
+              fromHex("6C 6F 67 6F 2E 67 69 66 00 20 20 20"));
+}
+#endif
+
 TEST_F(PackCreate, OutputOptionNamesTheImageFile)
 {
     writeFile("index.htm", pattern(10, 1));
@@ -79,6 +95,38 @@ TEST_F(PackCreate, OutputOptionNamesTheImageFile)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFile("out/web.bin").size(), 334u);
     EXPECT_FALSE(fs::exists("a.bin"));
+}
+
+TEST_F(PackCreate, OutputOptionTakesItsValueInEveryForm)
+{
+    writeFile("index.htm", pattern(10, 1));
+    writeFile("-x.htm", pattern(3, 2));
+    const struct {
+        std::vector<std::string> args;
+        std::string image;
+        std::size_t size;
+    } cases[] = {
+        {{"create", "-o", "web.bin", "index.htm"}, "web.bin", 334},
+        {{"create", "-oweb.bin", "index.htm"}, "web.bin", 334},
+        {{"create", "--output", "web.bin", "index.htm"}, "web.bin", 334},
+        {{"create", "--output=web.bin", "index.htm"}, "web.bin", 334},
+        {{"create", "index.htm", "-o", "web.bin"}, "web.bin", 334},
+        {{"create", "-o", "first.bin", "index.htm", "--output=web.bin"}, "web.bin", 334},
+        // The value of -o is the next argument whatever it looks like.
+        {{"create", "-o", "--", "index.htm"}, "--", 334},
+        {{"create", "-o", "-web.bin", "index.htm"}, "-web.bin", 334},
+        // After "--" every argument is a FILE.
+        {{"create", "-o", "web.bin", "--", "-x.htm", "index.htm"}, "web.bin", 4 + 320 + 3 + 10},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.args[1] + " " + row.args[2]);
+        const RunResult run = runProgram(kPack, row.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFile(row.image).size(), row.size);
+        fs::remove(row.image);
+        EXPECT_EQ(listFolder("."), (std::vector<std::string>{"-x.htm", "index.htm"}));
+    }
 }
 
 TEST_F(PackCreate, ExitCodesAndReports)
@@ -103,6 +151,9 @@ TEST_F(PackCreate, ExitCodesAndReports)
         {{"create", "-o", "ro.bin", "index.htm"},
          3,
          "quorvane-pack: Access to " + absolute("ro.bin") + " was denied.\n"},
+        {{"create", "-o", "index.htm/x.bin", "index.htm"},
+         3,
+         "quorvane-pack: " + absolute("index.htm/x.bin") + " contains an invalid path.\n"},
         {{}, 2, "quorvane-pack: no command given\n" + usageHint},
         {{"pack", "index.htm"}, 2, "quorvane-pack: unknown command 'pack'\n" + usageHint},
         {{"create"}, 2, "quorvane-pack: no input files\n" + usageHint},
@@ -110,6 +161,19 @@ TEST_F(PackCreate, ExitCodesAndReports)
          2,
          "quorvane-pack: option -o needs a file name\n" + usageHint},
         {{"create", "-x", "index.htm"}, 2, "quorvane-pack: unknown option -x\n" + usageHint},
+        {{"create", "index.htm", "--output"},
+         2,
+         "quorvane-pack: option -o needs a file name\n" + usageHint},
+        {{"create", "--out=x.bin", "index.htm"},
+         2,
+         "quorvane-pack: unknown option --out=x.bin\n" + usageHint},
+        {{"create", "--outputs", "x.bin", "index.htm"},
+         2,
+         "quorvane-pack: unknown option --outputs\n" + usageHint},
+        {{"check", "-o", "x.bin", "index.htm"},
+         2,
+         "quorvane-pack: unknown option -o\n" + usageHint},
+        {{"create", "-o", "x.bin"}, 2, "quorvane-pack: no input files\n" + usageHint},
     };
     writeFile("ro.bin", fromHex("00 00 00 00"));
     fs::permissions("ro.bin", fs::perms::owner_read);
@@ -148,6 +212,8 @@ TEST(PackInfo, HelpAndVersion)
 
     const RunResult help = runProgram(kPack, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
+    // Lines end in "\n" alone on every platform, for the scripts that read them.
+    EXPECT_EQ(help.out.find('\r'), std::string::npos);
     EXPECT_NE(help.out.find("create [-o OUTPUT] FILE..."), std::string::npos);
     EXPECT_EQ(help.err, "");
 }

@@ -78,6 +78,8 @@ TEST_F(FileFault, UnopenableInputsAreReportedByCauseAndName)
     std::vector<Case> cases = {
         {"missing.htm", "missing.htm was not found."},
         {"folder", "Access to folder was denied."},
+        // A path that runs through a regular file.
+        {"index.htm/x", "index.htm/x contains an invalid path."},
     };
 #ifdef _WIN32
     // A device is no file to pack; a missing folder on the way is Windows' "path not found".

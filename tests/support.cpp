@@ -74,6 +74,24 @@ Bytes readFile(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool makeSymlink(const std::string& target, const std::string& link, bool toFolder)
+{
+#ifdef _WIN32
+    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
+                        (toFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    const std::wstring wideLink = utf8Path(link).make_preferred().wstring();
+    return ::CreateSymbolicLinkW(wideLink.c_str(), utf8Path(target).make_preferred().c_str(),
+                                 flags) &&
+           ::GetFileAttributesW(wideLink.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    if (toFolder)
+        fs::create_directory_symlink(target, link);
+    else
+        fs::create_symlink(target, link);
+    return true;
+#endif
+}
+
 std::vector<std::string> listFolder(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;

@@ -26,6 +26,14 @@ std::filesystem::path utf8Path(std::string_view name);
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& path);
 
+// Makes `link` a symbolic link to `target` (a folder when `toFolder`). False where this system
+// makes none: wine's CreateSymbolicLinkW does nothing, and Windows makes one only for an
+// administrator or in developer mode.
+bool makeSymlink(const std::string& target, const std::string& link, bool toFolder = false);
+inline constexpr const char* kNoSymlinks =
+    "no symbolic links here: wine makes none (its CreateSymbolicLinkW does nothing), Windows "
+    "only for an administrator or in developer mode";
+
 // Names in `folder`, sorted; shows a temporary file left behind.
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
 

@@ -11,17 +11,28 @@
 #include <string>
 #include <vector>
 
-#include "image/build.h"
-#include "platform/dispatch.h"
+#include "image/make_image.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
+#include "ui/dispatch.h"
 #include "ui/file_picker.h"
 #include "ui/resources.h"
 
 namespace {
 
-constexpr const char* kImageFileName = "a.bin";
 constexpr int kIconSize = 32;
+// Where a list item keeps the folder its file was picked from.
+constexpr int kFolderRole = Qt::UserRole;
+
+// The application icon with the larger art the desktop's icons come from, so that title bars
+// and task switchers at a high scale show it sharp rather than the 32-pixel image enlarged.
+QIcon loadWindowIcon()
+{
+    QIcon icon = ui::loadIcon(res::IDI_APP);
+    for (const int size : {64, 128})
+        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 }  // namespace
 
@@ -31,7 +42,7 @@ const ui::HandlerEntry<CPackerDlg> CPackerDlg::kHandlerTable[] = {
 };
 
 CPackerDlg::CPackerDlg(QWidget* owner)
-    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(ui::loadIcon(res::IDI_APP))
+    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(loadWindowIcon())
 {
     connectHandlers<CPackerDlg>(kHandlerTable);
 }
@@ -58,6 +69,9 @@ bool CPackerDlg::initDialog()
 
     setWindowIcon(m_hIcon);
     InitFileListColumn();
+    // Names for screen readers, which do not read the column heading as the list's name.
+    m_fileList->setAccessibleName(QStringLiteral("Selected Files"));
+    m_progress->setAccessibleName(QStringLiteral("Progress"));
     m_progress->setValue(0);
     return true;
 }
@@ -111,31 +125,32 @@ void CPackerDlg::OnAddFiles()
     const QStringList paths = picker.pickedFiles();
     if (paths.isEmpty())
         return;
-    // Every pick comes from one folder; the build opens the listed names in it.
-    QDir::setCurrent(QFileInfo(paths.first()).absolutePath());
-    for (const QString& path : paths)
+    // Every pick comes from one folder, which becomes the current directory, where a.bin is
+    // written; each item keeps that folder, so later picks elsewhere do not move its file.
+    const QString folder = QFileInfo(paths.first()).absolutePath();
+    QDir::setCurrent(folder);
+    for (const QString& path : paths) {
         AddFileToList(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        m_fileList->topLevelItem(m_fileList->topLevelItemCount() - 1)
+            ->setData(0, kFolderRole, folder);
+    }
 }
 
 void CPackerDlg::OnMakeImage()
 {
     const int count = m_fileList->topLevelItemCount();
-    std::vector<image::ImageSource> sources;
-    sources.reserve(static_cast<std::size_t>(count));
+    std::vector<image::ListedFile> files;
+    files.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = m_fileList->topLevelItem(i);
         // The names are opened as the bytes the file system spells them with.
-        const QByteArray text = QFile::encodeName(m_fileList->topLevelItem(i)->text(0));
-        sources.push_back(image::sourceFromListText(
-            std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+        files.push_back({QFile::encodeName(item->text(0)).toStdString(),
+                         QFile::encodeName(item->data(0, kFolderRole).toString()).toStdString()});
     }
 
     // QProgressBar repaints at once when its fill visibly moves, so the bar follows the write
     // although the command does not return to the event loop until it is done.
-    const image::BuildCheck result = image::packImage(
-        sources, m_image, kImageFileName, [this](int position) { m_progress->setValue(position); });
-
-    const std::string_view message = image::checkMessage(result);
-    platform::messageBox(this,
-                         QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())),
-                         QMessageBox::Warning);
+    const std::string_view message =
+        image::makeImage(files, m_image, [this](int position) { m_progress->setValue(position); });
+    ui::messageBox(this, QString::fromUtf8(message), QMessageBox::Warning);
 }

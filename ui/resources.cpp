@@ -1,30 +1,24 @@
 #include "ui/resources.h"
 
-#include "res/icons.h"
+#include "res/resource.h"
 #include "res/strings.h"
 
 namespace ui {
 
-namespace {
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 QIcon loadIcon(int id)
 {
     QIcon icon;
-    for (const res::IconImage& image : res::iconImages(id))
-        icon.addFile(fromView(image.path), QSize(image.size, image.size));
+    // 16 colours each; the paths are those ui/CMakeLists.txt compiles the images in under.
+    if (id == res::IDI_APP) {
+        icon.addFile(QStringLiteral(":/icons/quorvane-16.png"), QSize(16, 16));
+        icon.addFile(QStringLiteral(":/icons/quorvane-32.png"), QSize(32, 32));
+    }
     return icon;
 }
 
 QString loadString(int id)
 {
-    return fromView(res::loadString(id));
+    return QString::fromUtf8(res::loadString(id));
 }
 
 }  // namespace ui

@@ -39,9 +39,7 @@ QFont dialogFont(const res::DialogTemplate& dialog)
     }();
     Q_UNUSED(substituted);
 
-    QFont font(
-        QString::fromUtf8(dialog.font.face.data(), static_cast<qsizetype>(dialog.font.face.size())),
-        dialog.font.points);
+    QFont font(QString::fromUtf8(dialog.font.face), dialog.font.points);
     font.setStyleHint(QFont::SansSerif);
     if (dialog.extended) {
         if (dialog.font.weight != 0)
@@ -60,10 +58,40 @@ int mulDiv(int number, int numerator, int denominator)
                                          : (product - half) / denominator);
 }
 
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// A list view shows its selection only while it has the focus; Qt's views keep it highlighted
+// in an active window whichever control has the focus, so the highlight takes the plain
+// colours while the focus is elsewhere.
+class FocusSelectionList : public QTreeWidget {
+public:
+    explicit FocusSelectionList(QWidget* parent) : QTreeWidget(parent) { showSelection(false); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        showSelection(true);
+        QTreeWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        showSelection(false);
+        QTreeWidget::focusOutEvent(event);
+    }
+
+private:
+    void showSelection(bool shown)
+    {
+        const QPalette standard = QApplication::palette(this);
+        QPalette colours = palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setBrush(group, QPalette::Highlight,
+                             standard.brush(group, shown ? QPalette::Highlight : QPalette::Base));
+            colours.setBrush(
+                group, QPalette::HighlightedText,
+                standard.brush(group, shown ? QPalette::HighlightedText : QPalette::Text));
+        }
+        setPalette(colours);
+    }
+};
 
 }  // namespace
 
@@ -75,7 +103,7 @@ const HandlerEntry<TemplateDialog> TemplateDialog::kHandlerTable[] = {
 TemplateDialog::TemplateDialog(int templateId, QWidget* parent)
     : QDialog(parent), m_template(findTemplate(templateId))
 {
-    setWindowTitle(fromView(m_template.caption));
+    setWindowTitle(QString::fromUtf8(m_template.caption));
     if (m_template.style & res::kSetFont)
         setFont(dialogFont(m_template));
     const QFontMetrics metrics(font());
@@ -96,7 +124,11 @@ TemplateDialog::TemplateDialog(int templateId, QWidget* parent)
         m_systemMenu = new QMenu(this);
         connect(m_systemMenu, &QMenu::triggered, this, &TemplateDialog::onSystemMenuTriggered);
     }
-    connectHandlers<TemplateDialog>(kHandlerTable);
+    // A template need not have both buttons; Esc and the close box reject it either way.
+    for (const HandlerEntry<TemplateDialog>& entry : kHandlerTable) {
+        if (control(entry.controlId))
+            connectHandlers<TemplateDialog>({&entry, 1});
+    }
 }
 
 int TemplateDialog::templateId() const noexcept
@@ -156,7 +188,7 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (event->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
-        runCommand([this] { platform::launchHelp(this); });
+        runCommand([this] { launchHelp(this); });
         return;
     }
     if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
@@ -201,7 +233,7 @@ void TemplateDialog::popUpSystemMenu(const QPoint& globalPosition)
 void TemplateDialog::createControl(const res::ControlTemplate& control)
 {
     QWidget* widget = nullptr;
-    const QString text = fromView(control.text);
+    const QString text = QString::fromUtf8(control.text);
     switch (control.controlClass) {
     case res::ControlClass::Button: {
         auto* button = new QPushButton(text, this);
@@ -224,8 +256,9 @@ void TemplateDialog::createControl(const res::ControlTemplate& control)
     }
     case res::ControlClass::ListView: {
         // Report view with the list view's own behaviour: several items may be selected, none
-        // edited in place, nothing sorted, and the column heading does nothing when clicked.
-        auto* list = new QTreeWidget(this);
+        // edited in place, nothing sorted, the column heading does nothing when clicked, and
+        // the selection shows only while the list has the focus.
+        auto* list = new FocusSelectionList(this);
         list->setColumnCount(0);
         list->setRootIsDecorated(false);
         list->setItemsExpandable(false);

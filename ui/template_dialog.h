@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dispatch.h"
+#include "ui/dispatch.h"
 
 class QMenu;
 class QAction;
@@ -42,7 +42,7 @@ inline constexpr unsigned kCloseCommand = 0xF060;
 // one with IDCANCEL rejects it; Esc and the close box reject it too. F1 issues the help
 // command. A dialog whose template has a window menu shows it as its context menu (right
 // button, the Menu key or Shift+F10), and its commands go to systemCommand(). Every handler
-// runs through the platform's one command dispatch.
+// runs through the window's one command dispatch.
 class TemplateDialog : public QDialog {
     Q_OBJECT
 
@@ -77,7 +77,8 @@ protected:
     // The window menu, or nullptr when the template gives the dialog none.
     QMenu* systemMenu() const noexcept { return m_systemMenu; }
 
-    // Connects the handler table of class `Dialog`; call once, from its constructor.
+    // Connects the handler table of class `Dialog`, each row's control a button the template
+    // has; call once, from its constructor.
     template <class Dialog>
     void connectHandlers(std::span<const HandlerEntry<Dialog>> table);
 
@@ -89,12 +90,12 @@ protected:
         Q_ASSERT_X(wrapper, "bindControl", "no control of that id and class");
     }
 
-    // Runs `command` through the platform's command dispatch, with this dialog as the owner
-    // of any report.
+    // Runs `command` through the window's command dispatch, with this dialog as the owner of
+    // any report.
     template <class Command>
     void runCommand(Command&& command)
     {
-        platform::dispatchCommand(this, std::forward<Command>(command));
+        dispatchCommand(this, std::forward<Command>(command));
     }
 
     void showEvent(QShowEvent* event) override;
@@ -123,8 +124,7 @@ void TemplateDialog::connectHandlers(std::span<const HandlerEntry<Dialog>> table
     Dialog* dialog = static_cast<Dialog*>(this);
     for (const HandlerEntry<Dialog>& entry : table) {
         auto* button = qobject_cast<QAbstractButton*>(control(entry.controlId));
-        if (!button)
-            continue;
+        Q_ASSERT_X(button, "connectHandlers", "no button of that id");
         const auto handler = entry.handler;
         switch (entry.notification) {
         case Notification::Clicked:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/reader.h"
+#include "platform/entry_name.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void checkParse(std::span<const std::uint8_t> file, std::uint64_t fileSize)
         require(!entry.name.empty() && entry.name.size() <= image::kMaxNameLength);
         require(entry.name.find('\0') == std::string::npos);
         require(std::uint64_t{entry.offset} + entry.length <= image.length);
-        (void)image::unsafeNameReason(entry.name);
+        (void)platform::unsafeNameReason(entry.name);
     }
     require(encode(image) == std::vector<std::uint8_t>(file.begin(), file.end()));
 }

@@ -15,17 +15,28 @@ build=${QUORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}
 cxx=${QUORVANE_FUZZ_CXX:-clang++}
 
 if ! command -v "$cxx" >/dev/null; then
-  echo "run.sh: $cxx is needed (Debian: apt-get install clang libclang-rt-14-dev)" >&2
+  echo "run.sh: $cxx is needed (Debian: apt-get install clang libclang-rt-14-dev llvm-14)" >&2
   exit 1
 fi
+# A finding's stack names functions and lines only with a symbolizer; llvm-14 brings it.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+  if [ -x /usr/bin/llvm-symbolizer-14 ]; then
+    export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+  else
+    echo "run.sh: no llvm-symbolizer-14 (apt-get install llvm-14); findings show raw addresses" >&2
+  fi
+fi
 
-cmake -S "$here" -B "$build/fuzzer" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=None >/dev/null
-cmake --build "$build/fuzzer" -j"$(nproc)"
+# The main project with only the libraries the reader needs and the fuzzer itself.
+cmake -S "$root" -B "$build/project" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=None \
+      -DQUORVANE_FUZZ=ON -DQUORVANE_GUI=OFF -DQUORVANE_TESTS=OFF -DQUORVANE_PACKAGING=OFF \
+      -DQUORVANE_WERROR=ON >/dev/null
+cmake --build "$build/project" -j"$(nproc)" --target reader_fuzzer
 
 pack=${QUORVANE_PACK:-}
 if [ -z "$pack" ]; then
   cmake -S "$root" -B "$build/packer" -DQUORVANE_GUI=OFF -DQUORVANE_TESTS=OFF \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DQUORVANE_PACKAGING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build/packer" -j"$(nproc)" --target quorvane-pack
   pack=$build/packer/cli/quorvane-pack
 fi
@@ -56,6 +67,6 @@ for seed in "$work"/seeds/*.bin; do
 done
 
 # A little over a full image file, so that the fuzzer also tries files too long to be one.
-"$build/fuzzer/reader_fuzzer" "$work/corpus" "$work/seeds" \
+"$build/project/tests/fuzz/reader_fuzzer" "$work/corpus" "$work/seeds" \
   -max_total_time="$seconds" -max_len=131090 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$work/findings/" -print_final_stats=1

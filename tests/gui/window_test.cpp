@@ -1,6 +1,7 @@
 // The main window and the About box as the user meets them: layout, focus, keys, the window
 // menu, help and the icon.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,16 +24,13 @@ using namespace gui_testing;
 
 namespace {
 
-// Dialog units to pixels with the base units of `font`, rounded as the platform rounds.
-QRect expectedRect(const QFont& font, int x, int y, int cx, int cy)
+// The pixel geometry below is the templates' dialog units at base units of 6 x 13: x * 6 / 4
+// across and y * 13 / 8 down, rounded half away from zero, worked out by hand.
+void checkBaseUnits(const ui::TemplateDialog& dialog)
 {
-    const QFontMetrics metrics(font);
-    const int bx = metrics.averageCharWidth();
-    const int by = metrics.height();
-    auto scale = [](int units, int base, int divisor) {
-        return (units * base + divisor / 2) / divisor;
-    };
-    return QRect(scale(x, bx, 4), scale(y, by, 8), scale(cx, bx, 4), scale(cy, by, 8));
+    const QFontMetrics metrics(dialog.font());
+    QCOMPARE(QSize(metrics.averageCharWidth(), metrics.height()), QSize(6, 13));
+    QCOMPARE(dialog.baseUnits(), QSize(6, 13));
 }
 
 QPushButton* button(ui::TemplateDialog& dialog, int id)
@@ -59,25 +57,28 @@ private slots:
         QVERIFY(showAndActivate(dlg));
 
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Quorvane"));
-        const QRect client = expectedRect(dlg.font(), 0, 0, 239, 151);
-        QCOMPARE(dlg.size(), client.size());
+        checkBaseUnits(dlg);
+        QCOMPARE(dlg.size(), QSize(359, 245));  // 239 x 151 dialog units
         QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
 
-        // Every control where its template puts it, in the dialog font's units.
+        // Every control where its template puts it; the dialog units in the comments.
         struct Placement {
-            int id, x, y, cx, cy;
+            int id;
+            QRect pixels;
         };
         const Placement placements[] = {
-            {res::IDOK, 182, 100, 50, 14},          {res::IDC_FILE_LIST, 7, 7, 171, 120},
-            {res::IDC_MAKE_IMAGE, 182, 60, 50, 14}, {res::IDC_ADD_FILES, 182, 20, 50, 14},
-            {res::IDC_PROGRESS, 7, 130, 225, 14},
+            {res::IDOK, QRect(273, 163, 75, 23)},           // 182, 100, 50, 14
+            {res::IDC_FILE_LIST, QRect(11, 11, 257, 195)},  // 7, 7, 171, 120
+            {res::IDC_MAKE_IMAGE, QRect(273, 98, 75, 23)},  // 182, 60, 50, 14
+            {res::IDC_ADD_FILES, QRect(273, 33, 75, 23)},   // 182, 20, 50, 14
+            {res::IDC_PROGRESS, QRect(11, 211, 338, 23)},   // 7, 130, 225, 14
         };
         for (const Placement& p : placements) {
             QWidget* control = dlg.control(p.id);
             QVERIFY2(control, qPrintable(QString::number(p.id)));
-            QCOMPARE(control->geometry(), expectedRect(dlg.font(), p.x, p.y, p.cx, p.cy));
+            QCOMPARE(control->geometry(), p.pixels);
         }
         QCOMPARE(button(dlg, res::IDOK)->text(), QStringLiteral("Exit"));
         QCOMPARE(button(dlg, res::IDC_MAKE_IMAGE)->text(), QStringLiteral("Make Image"));
@@ -109,9 +110,101 @@ private slots:
                      qAbs(dlg.frameGeometry().center().y() - screen.center().y()) <= 1,
                  "the window opens centred on the screen");
 
-        const QList<QSize> sizes = dlg.windowIcon().availableSizes();
-        QVERIFY(sizes.contains(QSize(16, 16)));
-        QVERIFY(sizes.contains(QSize(32, 32)));
+        dlg.reject();
+    }
+
+    // At 2x scale a title bar asks for 64 pixels: the art, not the 32-pixel image blown up.
+    void windowIconHasEverySize()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        const QIcon icon = dlg.windowIcon();
+        QCOMPARE(icon.availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+        const QImage art(QStringLiteral(":/icons/quorvane-32.png"));
+        for (const int size : {64, 128}) {
+            const QImage image = icon.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            // The larger art is the 32-pixel art with each pixel repeated, never smoothed.
+            QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+                     art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_ARGB32));
+        }
+        dlg.reject();
+    }
+
+    // What a screen reader reads for each control; nothing on the screen changes.
+    void accessibleNames()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        const auto name = [](QObject* object) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+            return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("(none)");
+        };
+        const auto role = [](QObject* object) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+            return accessible ? accessible->role() : QAccessible::NoRole;
+        };
+        QCOMPARE(name(dlg.control(res::IDC_FILE_LIST)), QStringLiteral("Selected Files"));
+        QCOMPARE(name(dlg.control(res::IDC_PROGRESS)), QStringLiteral("Progress"));
+        QCOMPARE(role(dlg.control(res::IDC_PROGRESS)), QAccessible::ProgressBar);
+        QCOMPARE(name(dlg.control(res::IDOK)), QStringLiteral("Exit"));
+        QCOMPARE(name(dlg.control(res::IDC_MAKE_IMAGE)), QStringLiteral("Make Image"));
+        QCOMPARE(name(dlg.control(res::IDC_ADD_FILES)), QStringLiteral("Add Files"));
+        QCOMPARE(name(&dlg), QStringLiteral("Quorvane"));
+        auto* bar = qobject_cast<QProgressBar*>(dlg.control(res::IDC_PROGRESS));
+        QVERIFY(!bar->isTextVisible());
+
+        CAboutBox about(&dlg);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QStringList iconNames;
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            if (role(label) == QAccessible::Graphic)
+                iconNames << name(label);
+        }
+        QCOMPARE(iconNames, QStringList{QStringLiteral("Quorvane")});
+        about.reject();
+        dlg.reject();
+    }
+
+    // The list shows its selection only while it has the focus.
+    void selectionShowsOnlyWithTheFocus()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        auto* list = qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST));
+        auto* item = new QTreeWidgetItem({QStringLiteral("/index.htm")});
+        list->addTopLevelItem(item);
+        item->setSelected(true);
+        const QPalette standard = QApplication::palette(list);
+        const QColor highlight = standard.color(QPalette::Active, QPalette::Highlight);
+        const QColor base = standard.color(QPalette::Active, QPalette::Base);
+        QVERIFY(highlight != base);
+        // The row's colour at its right end, clear of the name.
+        const auto rowColour = [&] {
+            const QRect row = list->visualItemRect(item);
+            const QImage image = list->viewport()->grab().toImage();
+            return image.pixelColor(list->viewport()->width() - 4, row.center().y());
+        };
+        // The style shades the highlight by a step or two.
+        const auto highlighted = [&](const QColor& colour) {
+            return qAbs(colour.red() - highlight.red()) <= 4 &&
+                   qAbs(colour.green() - highlight.green()) <= 4 &&
+                   qAbs(colour.blue() - highlight.blue()) <= 4;
+        };
+
+        list->setFocus(Qt::TabFocusReason);
+        QVERIFY(list->hasFocus());
+        QVERIFY2(highlighted(rowColour()), qPrintable(rowColour().name()));
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(!list->hasFocus());
+        QVERIFY(item->isSelected());
+        QCOMPARE(rowColour(), base);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(list->hasFocus());
+        QVERIFY2(highlighted(rowColour()), qPrintable(rowColour().name()));
         dlg.reject();
     }
 
@@ -262,7 +355,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(about));
             QCOMPARE(about->parentWidget(), &dlg);
             QCOMPARE(about->windowTitle(), QStringLiteral("About Quorvane"));
-            QCOMPARE(about->size(), expectedRect(about->font(), 0, 0, 235, 55).size());
+            checkBaseUnits(*about);
+            QCOMPARE(about->size(), QSize(353, 89));  // 235 x 55 dialog units
             QVERIFY2((about->frameGeometry().center() - dlg.frameGeometry().center())
                              .manhattanLength() <= 2,
                      "the About box opens centred over the main window");
@@ -270,10 +364,16 @@ private slots:
             QStringList texts;
             QImage icon;
             for (QLabel* label : about->findChildren<QLabel*>()) {
-                if (!label->pixmap().isNull())
+                if (!label->pixmap().isNull()) {
                     icon = label->pixmap().toImage();
-                else
+                    // At 11, 17 dialog units, the size of its icon.
+                    QCOMPARE(label->geometry(), QRect(17, 28, 32, 32));
+                } else {
                     texts << label->text();
+                    // 40, 10 and 40, 25 dialog units, each 119 x 8.
+                    const int y = label->text() == QStringLiteral("Quorvane Version 1.0") ? 16 : 41;
+                    QCOMPARE(label->geometry(), QRect(60, y, 179, 13));
+                }
             }
             QCOMPARE(icon.size(), QSize(32, 32));
             QCOMPARE(
@@ -286,6 +386,7 @@ private slots:
 
             QPushButton* ok = button(*about, res::IDOK);
             QVERIFY(ok);
+            QCOMPARE(ok->geometry(), QRect(267, 11, 75, 23));  // 178, 7, 50, 14
             QCOMPARE(ok->text(), QStringLiteral("OK"));
             QVERIFY(ok->isDefault());
             QCOMPARE(QApplication::focusWidget(), ok);

@@ -1,8 +1,6 @@
 // quorvane-pack list, verify, extract and check, run as the built binary.
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
@@ -131,6 +129,12 @@ TEST_F(PackVerify, ReportsFilesThatAreNotImageFiles)
         {{"list", "-v", "a.bin"}, 2, "quorvane-pack: unknown option -v\n"},
         {{"extract", "a.bin", "-C"}, 2, "quorvane-pack: option -C needs a folder\n"},
         {{"extract", "--force"}, 2, "quorvane-pack: no image given\n"},
+        {{"extract", "--force=yes", "a.bin"}, 2, "quorvane-pack: option --force takes no value\n"},
+        {{"extract", "-f", "a.bin"}, 2, "quorvane-pack: unknown option -f\n"},
+        {{"extract", "a.bin", "b.bin", "-C", "out"},
+         2,
+         "quorvane-pack: only one image may be given\n"},
+        {{"verify", "--", "a.bin", "b.bin"}, 2, "quorvane-pack: only one image may be given\n"},
     };
 #ifdef _WIN32
     cases.push_back({{"verify", "NUL"}, 3, "quorvane-pack: Access to NUL was denied.\n"});
@@ -287,6 +291,11 @@ TEST_F(PackExtract, GivesBackWhatCreatePacked)
     EXPECT_EQ(readFile("out/empty.css"), Bytes{});
     EXPECT_EQ(readFile("out/abcdefgh.htm"), pattern(131072 - 320 - 1345, 3));
 
+    // The folder joined to -C, the options before "--" and the image.
+    fs::create_directory("joined");
+    EXPECT_EQ(runProgram(kPack, {"extract", "-Cjoined", "--force", "--", "a.bin"}).exitCode, 0);
+    EXPECT_EQ(listFolder("joined"), names);
+
     // Without -C, into the current folder.
     fs::create_directory("here");
     fs::current_path("here");
@@ -297,10 +306,11 @@ TEST_F(PackExtract, GivesBackWhatCreatePacked)
 
 TEST_F(PackExtract, RefusesUnsafeNamesAndWritesNothingOfThem)
 {
-    const struct {
+    struct Case {
         const char* name;  // as entry 1's name field
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"2E 00 20 20 20 20 20 20 20 20 20 20",
          "quorvane-pack: entry 1: refused the name \".\": it names a folder\n"},
         {"2E 2E 00 20 20 20 20 20 20 20 20 20",
@@ -317,6 +327,20 @@ TEST_F(PackExtract, RefusesUnsafeNamesAndWritesNothingOfThem)
          "quorvane-pack: a.bin: entry 1: name byte 3 is 0x6c after the terminating zero, not "
          "0x20\n"},
     };
+#ifdef _WIN32
+    // What Windows reads as a separator, a device or another name than the one stored.
+    const std::vector<Case> windows = {
+        {"2E 2E 5C 65 76 69 6C 00 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"..\\\\evil\": it contains \"\\\"\n"},
+        {"43 3A 65 76 69 6C 00 20 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"C:evil\": it contains \":\"\n"},
+        {"6E 75 6C 2E 67 69 66 00 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"nul.gif\": it is a device name\n"},
+        {"6C 6F 67 6F 2E 00 20 20 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"logo.\": it ends in a dot\n"},
+    };
+    cases.insert(cases.end(), windows.begin(), windows.end());
+#endif
     for (const auto& row : cases) {
         SCOPED_TRACE(row.err);
         Bytes file = validImage();
@@ -338,6 +362,28 @@ TEST_F(PackExtract, RefusesUnsafeNamesAndWritesNothingOfThem)
     }
 }
 
+TEST_F(PackExtract, AUtf8NameComesBackUnderItsOwnNameInAUtf8Folder)
+{
+    const std::string name = "caf\xC3\xA9.htm";        // "café.htm"
+    const std::string folder = "d\xC3\xA9p\xC3\xB4t";  // "dépôt"
+    writeFile(utf8Path(name), pattern(5, 1));
+    ASSERT_EQ(runProgram(kPack, {"create", name}).exitCode, 0);
+    const Bytes image = readFile("a.bin");
+    EXPECT_EQ(Bytes(image.begin() + 32, image.begin() + 44),
+              fromHex("63 61 66 C3 A9 2E 68 74 6D 00 20 20"));
+    const RunResult listed = runProgram(kPack, {"list", "a.bin"});
+    EXPECT_EQ(listed.out,
+              " 0     320       5  caf\\xc3\\xa9.htm\n"
+              "325 bytes in the image, 5 used by files, 130747 left of 131072\n");
+
+    fs::create_directory(utf8Path(folder));
+    const RunResult extracted = runProgram(kPack, {"extract", "a.bin", "-C", folder});
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err;
+    EXPECT_EQ(readFile(utf8Path(folder + "/" + name)), pattern(5, 1));
+    // A second run finds the file by the same name.
+    EXPECT_EQ(runProgram(kPack, {"extract", "a.bin", "-C", folder}).exitCode, 1);
+}
+
 TEST_F(PackExtract, NeverWritesThroughWhatStandsAtAName)
 {
     writeFile("a.bin", validImage());
@@ -354,39 +400,18 @@ TEST_F(PackExtract, NeverWritesThroughWhatStandsAtAName)
         {"folder", [] { return fs::create_directory("out/logo.gif"); },
          "quorvane-pack: entry 1: " + kOut + "logo.gif exists and is not a regular file\n"},
     };
-#ifdef _WIN32
-    // A symbolic link needs the right to make one (developer mode); wine makes none at all.
-    const auto symlink = [](const wchar_t* target) {
-        return ::CreateSymbolicLinkW(L"out\\logo.gif", target,
-                                     SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
-               ::GetFileAttributesW(L"out\\logo.gif") != INVALID_FILE_ATTRIBUTES;
-    };
-    const bool linksWork = [&] {
+    const bool linksWork = [] {
         fs::create_directory("out");
-        const bool made = symlink(L"..\\outside.gif");
+        const bool made = makeSymlink("../outside.gif", "out/logo.gif");
         fs::remove_all("out");
         return made;
     }();
     if (linksWork) {
+        cases.push_back({"link to a file outside",
+                         [] { return makeSymlink("../outside.gif", "out/logo.gif"); }, link});
         cases.push_back(
-            {"link to a file outside", [&] { return symlink(L"..\\outside.gif"); }, link});
-        cases.push_back({"dangling link", [&] { return symlink(L"..\\made.gif"); }, link});
+            {"dangling link", [] { return makeSymlink("../made.gif", "out/logo.gif"); }, link});
     }
-#else
-    const bool linksWork = true;
-    cases.push_back({"link to a file outside",
-                     [] {
-                         fs::create_symlink("../outside.gif", "out/logo.gif");
-                         return true;
-                     },
-                     link});
-    cases.push_back({"dangling link",
-                     [] {
-                         fs::create_symlink("../made.gif", "out/logo.gif");
-                         return true;
-                     },
-                     link});
-#endif
     for (const Case& row : cases) {
         SCOPED_TRACE(row.stands);
         fs::create_directory("out");
@@ -401,8 +426,7 @@ TEST_F(PackExtract, NeverWritesThroughWhatStandsAtAName)
         fs::remove_all("out");
     }
     if (!linksWork)
-        GTEST_SKIP() << "no symbolic link to stand at a name: wine makes none (its "
-                        "CreateSymbolicLinkW does nothing), Windows only in developer mode";
+        GTEST_SKIP() << kNoSymlinks;
 }
 
 TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)

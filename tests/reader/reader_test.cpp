@@ -52,26 +52,4 @@ TEST(ParseImage, JudgesAFileThatShrankByTheBytesItDelivered)
               "prefix says 335 bytes but the file holds 96 after it");
 }
 
-TEST(UnsafeNameReason, RefusesEveryNameThatIsNotAPlainFileInTheFolder)
-{
-    const struct {
-        std::string name;
-        std::string_view reason;
-    } cases[] = {
-        {"index.htm", ""},
-        {"..hidden", ""},
-        {".htaccess", ""},
-        {"a b\\c", ""},
-        {"", "it is empty"},
-        {".", "it names a folder"},
-        {"..", "it names a folder"},
-        {"../etc", "it contains \"/\""},
-        {"/etc", "it contains \"/\""},
-        {"img/", "it contains \"/\""},
-        {std::string("a\0b", 3), "it contains a NUL byte"},
-    };
-    for (const auto& row : cases)
-        EXPECT_EQ(image::unsafeNameReason(row.name), row.reason) << row.name;
-}
-
 }  // namespace

@@ -5,19 +5,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <iostream>
 #include <utility>
+
+#include "errno_cause.h"
 
 namespace platform {
 
+namespace {
+
+int descriptor(std::intptr_t handle) noexcept
+{
+    return static_cast<int>(handle);
+}
+
+[[noreturn]] void fail(int error, const std::string& name)
+{
+    throw FileException(causeFromErrno(error), name);
+}
+
+}  // namespace
+
 File::~File()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (isOpen())
+        ::close(descriptor(m_handle));
 }
 
 bool File::openRead(const std::string& path)
 {
     m_name = path;
+    m_openFoundExisting = false;
     // O_NONBLOCK so that a FIFO without a writer cannot hang the open; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -31,7 +50,7 @@ bool File::openRead(const std::string& path)
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    m_fd = fd;
+    m_handle = fd;
     return true;
 }
 
@@ -40,40 +59,43 @@ bool File::createNew(const std::string& path, std::string reportName)
     m_name = std::move(reportName);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
-        m_openError = causeFromErrno(errno);
+        const int error = errno;
+        m_openError = causeFromErrno(error);
+        m_openFoundExisting = error == EEXIST;
         return false;
     }
-    m_fd = fd;
+    m_openFoundExisting = false;
+    m_handle = fd;
     return true;
 }
 
-void File::fail(int error) const
+void File::throwOpenError() const
 {
-    throw FileException(causeFromErrno(error), m_name);
+    throw FileException(m_openError, m_name);
 }
 
 std::uint64_t File::length()
 {
-    if (m_fd < 0)
-        throw FileException(m_openError, m_name);
+    if (!isOpen())
+        throwOpenError();
     struct stat info {};
-    if (::fstat(m_fd, &info) != 0)
-        fail(errno);
+    if (::fstat(descriptor(m_handle), &info) != 0)
+        fail(errno, m_name);
     return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::size_t File::read(void* buffer, std::size_t count)
 {
-    if (m_fd < 0)
-        throw FileException(m_openError, m_name);
+    if (!isOpen())
+        throwOpenError();
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::read(m_fd, out + done, count - done);
+        const ssize_t got = ::read(descriptor(m_handle), out + done, count - done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            fail(errno);
+            fail(errno, m_name);
         }
         if (got == 0)
             break;
@@ -84,16 +106,16 @@ std::size_t File::read(void* buffer, std::size_t count)
 
 void File::write(const void* data, std::size_t count)
 {
-    if (m_fd < 0)
-        throw FileException(m_openError, m_name);
+    if (!isOpen())
+        throwOpenError();
     const auto* in = static_cast<const unsigned char*>(data);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t put = ::write(m_fd, in + done, count - done);
+        const ssize_t put = ::write(descriptor(m_handle), in + done, count - done);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            fail(errno);
+            fail(errno, m_name);
         }
         if (put == 0)
             throw FileException(FileCause::DiskFull, m_name);
@@ -101,25 +123,28 @@ void File::write(const void* data, std::size_t count)
     }
 }
 
-void File::setPermissions(unsigned mode)
-{
-    if (::fchmod(m_fd, static_cast<mode_t>(mode & 07777)) != 0)
-        fail(errno);
-}
-
 void File::sync()
 {
-    if (::fsync(m_fd) != 0)
-        fail(errno);
+    if (::fsync(descriptor(m_handle)) != 0)
+        fail(errno, m_name);
 }
 
 void File::close()
 {
-    if (m_fd < 0)
+    if (!isOpen())
         return;
-    const int fd = std::exchange(m_fd, -1);
+    const int fd = descriptor(std::exchange(m_handle, kNoHandle));
     if (::close(fd) != 0 && errno != EINTR)
-        fail(errno);
+        fail(errno, m_name);
+}
+
+void flushStandardOutput()
+{
+    errno = 0;
+    if (!std::cout.flush()) {
+        const int error = errno;
+        throw FileException(error ? causeFromErrno(error) : FileCause::Unknown, "standard output");
+    }
 }
 
 }  // namespace platform

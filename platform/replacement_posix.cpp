@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "errno_cause.h"
+
 namespace platform {
 
 namespace {
@@ -31,8 +33,8 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
         const bool writable = (info.st_mode & 0222) != 0 && ::access(m_target.c_str(), W_OK) == 0;
         if (!S_ISREG(info.st_mode) || !writable)
             throw FileException(FileCause::AccessDenied, m_target);
-        m_mode = info.st_mode & 07777;
-        m_keepMode = true;
+        m_permissions = info.st_mode & 07777;
+        m_keepPermissions = true;
     } else if (errno != ENOENT) {
         throw FileException(causeFromErrno(errno), m_target);
     }
@@ -47,9 +49,14 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
         m_temporary = stem + "-" + std::to_string(attempt) + ".tmp";
         if (m_file.createNew(m_temporary, m_target))
             break;
-        if (errno != EEXIST || attempt == 99)
-            throw FileException(m_file.openError(), m_target);
+        if (!m_file.openFailedBecauseExists() || attempt == 99)
+            m_file.throwOpenError();
     }
+}
+
+FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
+    : FileReplacement(folder.pathOf(name))
+{
 }
 
 FileReplacement::~FileReplacement()
@@ -78,8 +85,9 @@ void FileReplacement::flushToDevice()
 {
     m_file.write(m_buffer.data(), m_buffered);
     m_buffered = 0;
-    if (m_keepMode)
-        m_file.setPermissions(m_mode);
+    if (m_keepPermissions &&
+        ::fchmod(static_cast<int>(m_file.m_handle), static_cast<mode_t>(m_permissions)) != 0)
+        throw FileException(causeFromErrno(errno), m_file.name());
     m_file.sync();
     m_file.close();
 }

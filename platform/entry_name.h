@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Why `name` may not be used as the name of a file created in a folder: empty when it may.
+// Refused everywhere are the empty name, "." and "..", and names holding "/" or a NUL byte;
+// each platform refuses besides what its file system reads as anything other than a new file
+// directly inside that folder.
+std::string_view unsafeNameReason(std::string_view name) noexcept;
+
+}  // namespace platform

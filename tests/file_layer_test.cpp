@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32.h"
+#else
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -100,6 +104,44 @@ TEST(CauseFromErrno, MapsEachErrorOntoTheCauseTheUserIsTold)
     };
     for (const auto& row : cases)
         EXPECT_EQ(platform::causeFromErrno(row.error), row.cause) << row.name;
+}
+#endif
+
+#ifdef _WIN32
+TEST(CauseFromError, MapsEachWin32ErrorOntoTheCauseTheUserIsTold)
+{
+    const struct {
+        DWORD error;
+        const char* name;
+        FileCause cause;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, "ERROR_FILE_NOT_FOUND", FileCause::NotFound},
+        {ERROR_PATH_NOT_FOUND, "ERROR_PATH_NOT_FOUND", FileCause::InvalidPath},
+        {ERROR_INVALID_NAME, "ERROR_INVALID_NAME", FileCause::InvalidPath},
+        {ERROR_BAD_PATHNAME, "ERROR_BAD_PATHNAME", FileCause::InvalidPath},
+        {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE", FileCause::InvalidPath},
+        {ERROR_INVALID_DRIVE, "ERROR_INVALID_DRIVE", FileCause::InvalidPath},
+        {ERROR_DIRECTORY, "ERROR_DIRECTORY", FileCause::InvalidPath},
+        {ERROR_TOO_MANY_OPEN_FILES, "ERROR_TOO_MANY_OPEN_FILES", FileCause::TooManyOpenFiles},
+        {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED", FileCause::AccessDenied},
+        {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT", FileCause::AccessDenied},
+        {ERROR_INVALID_HANDLE, "ERROR_INVALID_HANDLE", FileCause::InvalidHandle},
+        {ERROR_CURRENT_DIRECTORY, "ERROR_CURRENT_DIRECTORY", FileCause::RemoveCurrentDirectory},
+        {ERROR_CANNOT_MAKE, "ERROR_CANNOT_MAKE", FileCause::DirectoryFull},
+        {ERROR_NEGATIVE_SEEK, "ERROR_NEGATIVE_SEEK", FileCause::SeekFailed},
+        {ERROR_SHARING_VIOLATION, "ERROR_SHARING_VIOLATION", FileCause::SharingViolation},
+        {ERROR_LOCK_VIOLATION, "ERROR_LOCK_VIOLATION", FileCause::LockingViolation},
+        {ERROR_DISK_FULL, "ERROR_DISK_FULL", FileCause::DiskFull},
+        {ERROR_HANDLE_DISK_FULL, "ERROR_HANDLE_DISK_FULL", FileCause::DiskFull},
+        {ERROR_HANDLE_EOF, "ERROR_HANDLE_EOF", FileCause::PastEnd},
+        {ERROR_CRC, "ERROR_CRC", FileCause::HardwareIo},
+        {ERROR_IO_DEVICE, "ERROR_IO_DEVICE", FileCause::HardwareIo},
+        {ERROR_FILE_EXISTS, "ERROR_FILE_EXISTS", FileCause::Unknown},
+        {ERROR_NOT_ENOUGH_MEMORY, "ERROR_NOT_ENOUGH_MEMORY", FileCause::Unknown},
+        {0, "0", FileCause::Unknown},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(platform::win32::causeFromError(row.error), row.cause) << row.name;
 }
 #endif
 

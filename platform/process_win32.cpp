@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "process.h"
 #include "win32.h"
@@ -74,10 +75,14 @@ std::vector<std::string> arguments(int, char**)
 
 void prepareStandardStreams()
 {
-    // Binary mode: "\n" stays "\n". A console shows the bytes as UTF-8.
+    // Binary mode: "\n" stays "\n".
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    ::SetConsoleOutputCP(CP_UTF8);
+    // A console shows the bytes as UTF-8 while the program runs; the console's own code page
+    // is given back when it ends, for the programs that run in it next.
+    static const UINT previous = ::GetConsoleOutputCP();
+    if (previous != 0 && previous != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8))
+        std::atexit([] { ::SetConsoleOutputCP(previous); });
 }
 
 }  // namespace platform

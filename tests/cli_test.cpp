@@ -139,11 +139,12 @@ TEST_F(PackCreate, ExitCodesAndReports)
         sixteen.push_back("index.htm");
     const std::string usageHint = "Try 'quorvane-pack --help' for more information.\n";
 
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         int exitCode;
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {sixteen, 1, "quorvane-pack: Too many files.\n"},
         {{"create", "index.htm", "huge.bin"}, 1, "quorvane-pack: There is too big file.\n"},
         {{"create", "much-too-long.htm"}, 1, "quorvane-pack: There is too long file name.\n"},
@@ -175,6 +176,12 @@ TEST_F(PackCreate, ExitCodesAndReports)
          "quorvane-pack: unknown option -o\n" + usageHint},
         {{"create", "-o", "x.bin"}, 2, "quorvane-pack: no input files\n" + usageHint},
     };
+#ifdef _WIN32
+    // A device is no image file either; Windows names it in its own namespace.
+    cases.push_back({{"create", "-o", "NUL", "index.htm"},
+                     3,
+                     "quorvane-pack: Access to \\\\.\\NUL was denied.\n"});
+#endif
     writeFile("ro.bin", fromHex("00 00 00 00"));
     fs::permissions("ro.bin", fs::perms::owner_read);
     for (const auto& c : cases) {

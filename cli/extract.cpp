@@ -1,5 +1,4 @@
 #include <array>
-#include <filesystem>
 #include <string>
 
 #include "cli/command.h"
@@ -7,13 +6,12 @@
 #include "cli/options.h"
 #include "platform/entry_name.h"
 #include "platform/folder.h"
+#include "platform/path.h"
 #include "platform/replacement.h"
 
 namespace cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 enum class Placed { Written, Refused };
 
@@ -89,7 +87,7 @@ int runExtract(std::span<const std::string_view> args)
             continue;
         }
         const std::string shown = folderGiven
-                                      ? (fs::path(folderArg) / escapeName(entry.name)).string()
+                                      ? platform::joinPath(folderArg, escapeName(entry.name))
                                       : escapeName(entry.name);
         if (placeEntry(folder, where, shown, entry, image.contents(entry), force) ==
             Placed::Refused)

@@ -55,4 +55,23 @@ TEST_F(Replacement, NameNearTheLengthLimitStillHasRoomForTheTemporaryFile)
     EXPECT_EQ(readFile(name), fromHex("78"));
 }
 
+#ifdef _WIN32
+TEST_F(Replacement, ATargetMadeReadOnlyMeanwhileIsNotReplaced)
+{
+    if (underWine())
+        GTEST_SKIP() << "wine moves a file onto a read-only one, which Windows refuses";
+    writeFile("a.bin", fromHex("01 02"));
+    platform::FileReplacement output("a.bin");
+    output.write("new", 3);
+    fs::permissions("a.bin", fs::perms::owner_read);
+    try {
+        output.commit();
+        ADD_FAILURE() << "committed over a read-only file";
+    } catch (const platform::FileException& error) {
+        EXPECT_EQ(std::string(error.what()), "Access to " + absolute("a.bin") + " was denied.");
+    }
+    EXPECT_EQ(readFile("a.bin"), fromHex("01 02"));
+}
+#endif
+
 }  // namespace

@@ -13,10 +13,37 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
 fi
+# What this run starts it also ends, and nothing else.
+cleanup=()
+trap 'for step in "${cleanup[@]}"; do eval "$step"; done' EXIT
+
+# The window's tests open real windows: an X server of their own, with a window manager, for
+# without one wine waits 2 s for every window that closes. Started before the wine server, so
+# that wine finds the display.
+if [ -z "${QUORVANE_WINDOWS_DISPLAY:-}" ]; then
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  cleanup=("kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null" "${cleanup[@]}")
+  # Xvfb writes the number of the display it took once it accepts clients.
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  DISPLAY=:$(cat "$display_file")
+  export DISPLAY
+  rm -f "$display_file"
+  openbox >/dev/null 2>&1 &
+  openbox_pid=$!
+  cleanup=("kill $openbox_pid 2>/dev/null; wait $openbox_pid 2>/dev/null" "${cleanup[@]}")
+else
+  export DISPLAY=$QUORVANE_WINDOWS_DISPLAY
+fi
+
 # One wine server for the whole run, or each test program pays for starting wine afresh. One
 # that already runs for this prefix is somebody else's and stays.
 if wineserver -p 2>/dev/null; then
-  trap 'wineserver -k 2>/dev/null || true' EXIT
+  cleanup=("wineserver -k 2>/dev/null || true" "${cleanup[@]}")
 fi
 # Wine's own services start with the first program and live as long as the server; started
 # here, they hold no test's output open, which ctest would wait for.

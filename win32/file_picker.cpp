@@ -1,6 +1,8 @@
 #include "win32/file_picker.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -27,8 +29,44 @@ std::size_t dialogTextLength(HWND dialog, UINT message)
     return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
-// Lets the dialog run as it is; it only keeps the result buffer large enough for the current
-// selection and notes the folder.
+// The most the user can type into the dialog's name box, in characters. A name box that cannot
+// be found or takes more than the longest path Windows knows counts as that long; a selection
+// longer still is left to the dialog to report too small.
+std::size_t nameBoxLimit(HWND dialog)
+{
+    constexpr std::size_t kLongestPath = 32767;
+    HWND edit = GetDlgItem(dialog, edt1);
+    if (HWND box = GetDlgItem(dialog, cmb13)) {
+        wchar_t className[32] = {};
+        GetClassNameW(box, className, 32);
+        edit = std::wcscmp(className, WC_COMBOBOXEXW) == 0
+                   ? reinterpret_cast<HWND>(SendMessageW(box, CBEM_GETEDITCONTROL, 0, 0))
+                   : FindWindowExW(box, nullptr, WC_EDITW, nullptr);
+    }
+    const LRESULT limit = edit ? SendMessageW(edit, EM_GETLIMITTEXT, 0, 0) : 0;
+    return limit > 0 ? std::min(static_cast<std::size_t>(limit), kLongestPath) : kLongestPath;
+}
+
+// Gives the result room for whatever the dialog may write into it now: the folder and the
+// names typed into the name box, or those picked in the list, which the dialog puts there past
+// the box's limit. Names as typed (quoted) are never shorter than the result they become.
+// Typing and pressing Open bring no notification before the result is written, and wine then
+// writes past a result too small instead of reporting it, so the room is made beforehand.
+void keepRoom(const OFNOTIFYW& notify, HWND dialog)
+{
+    const std::size_t needed =
+        dialogTextLength(dialog, CDM_GETFOLDERPATH) +
+        std::max(nameBoxLimit(dialog), dialogTextLength(dialog, CDM_GETSPEC)) + 2;
+    if (needed <= notify.lpOFN->nMaxFile)
+        return;
+    auto* state = reinterpret_cast<PickState*>(notify.lpOFN->lCustData);
+    state->result->assign(needed, L'\0');
+    notify.lpOFN->lpstrFile = state->result->data();
+    notify.lpOFN->nMaxFile = static_cast<DWORD>(state->result->size());
+}
+
+// Lets the dialog run as it is; it only keeps the result large enough for the current folder
+// and selection and notes the folder.
 UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
     if (message != WM_NOTIFY)
@@ -37,7 +75,10 @@ UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     auto* state = reinterpret_cast<PickState*>(notify->lpOFN->lCustData);
     const HWND dialog = GetParent(hook);
     switch (notify->hdr.code) {
+    case CDN_INITDONE:
+    case CDN_SELCHANGE: keepRoom(*notify, dialog); break;
     case CDN_FOLDERCHANGE: {
+        keepRoom(*notify, dialog);
         const std::size_t length = dialogTextLength(dialog, CDM_GETFOLDERPATH);
         std::wstring folder(length, L'\0');
         if (length > 0)
@@ -45,17 +86,6 @@ UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
                          reinterpret_cast<LPARAM>(folder.data()));
         folder.resize(std::wcslen(folder.c_str()));
         state->folder = folder;
-        break;
-    }
-    case CDN_SELCHANGE: {
-        // The selection as typed (quoted names) is never shorter than the result it becomes.
-        const std::size_t needed =
-            dialogTextLength(dialog, CDM_GETFOLDERPATH) + dialogTextLength(dialog, CDM_GETSPEC) + 2;
-        if (needed > notify->lpOFN->nMaxFile) {
-            state->result->assign(needed * 2, L'\0');
-            notify->lpOFN->lpstrFile = state->result->data();
-            notify->lpOFN->nMaxFile = static_cast<DWORD>(state->result->size());
-        }
         break;
     }
     default: break;

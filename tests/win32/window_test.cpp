@@ -246,6 +246,31 @@ TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
     EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), expected);
 }
 
+TEST_F(WindowTest, ASelectionManyTimesLongerThanTheFirstResultBufferIsListedWhole)
+{
+    // Folder and names together take several times the MAX_PATH characters the picker starts
+    // with, more than any fixed step of growth past it would give.
+    const fs::path folder = m_folder / L"a folder whose name alone takes up a good part of the room";
+    fs::create_directories(folder);
+    std::wstring typed;
+    std::vector<std::wstring> expected;
+    for (int i = 100; i < 160; ++i) {
+        const std::wstring name = L"page-" + std::to_wstring(i) + L".htm";
+        writeFile(folder / name, 3, static_cast<std::uint8_t>(i));
+        typed += L"\"" + name + L"\" ";
+        expected.push_back(L"/" + name);
+    }
+    ASSERT_GT(folder.wstring().size() + 60 * (12 + 1), std::size_t{3 * MAX_PATH});
+    std::vector<std::wstring> listed;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(dlg, {folder.wstring(), typed});
+        listed = listTexts(GetDlgItem(dlg, res::IDC_FILE_LIST));
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(WindowTest, FilesPickedInTwoFoldersAreEachReadWhereTheyWerePicked)
 {
     writeFile(m_folder / L"index.htm", 10, 0x01);

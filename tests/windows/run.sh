@@ -46,8 +46,10 @@ if wineserver -p 2>/dev/null; then
   cleanup=("wineserver -k 2>/dev/null || true" "${cleanup[@]}")
 fi
 # Wine's own services start with the first program and live as long as the server; started
-# here, they hold no test's output open, which ctest would wait for.
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# here, they hold no test's output open, which ctest would wait for. A test program that
+# crashes ends at once rather than behind wine's crash dialog, which nobody answers here.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  </dev/null >/dev/null 2>&1
 
 build=${QUORVANE_WINDOWS_BUILD_DIR:-build-windows}
 jobs=${QUORVANE_JOBS:-$(nproc)}

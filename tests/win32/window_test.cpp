@@ -250,7 +250,8 @@ TEST_F(WindowTest, ASelectionManyTimesLongerThanTheFirstResultBufferIsListedWhol
 {
     // Folder and names together take several times the MAX_PATH characters the picker starts
     // with, more than any fixed step of growth past it would give.
-    const fs::path folder = m_folder / L"a folder whose name alone takes up a good part of the room";
+    const fs::path folder =
+        m_folder / L"a folder whose name alone takes up a good part of the room";
     fs::create_directories(folder);
     std::wstring typed;
     std::vector<std::wstring> expected;

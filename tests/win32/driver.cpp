@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <dlgs.h>
 
+#include <atomic>
 #include <utility>
 
 namespace driver {
@@ -16,7 +17,6 @@ std::vector<std::wstring> g_problems;
 
 struct Script {
     const std::function<void()>* body;
-    DWORD runnerThread;
 };
 
 DWORD WINAPI runScript(void* parameter)
@@ -61,21 +61,41 @@ BOOL CALLBACK cancelWindow(HWND window, LPARAM)
     return TRUE;
 }
 
+BOOL CALLBACK findFileList(HWND window, LPARAM parameter)
+{
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    // The view the dialog shows now, not one it is leaving behind.
+    if (std::wstring(className) != WC_LISTVIEWW || !IsWindowVisible(window) ||
+        SendMessageW(window, LVM_GETITEMCOUNT, 0, 0) == 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(parameter) = window;
+    return FALSE;
+}
+
+HWND nameBoxOf(HWND dialog)
+{
+    HWND nameBox = GetDlgItem(dialog, cmb13);
+    return nameBox ? nameBox : GetDlgItem(dialog, edt1);
+}
+
 }  // namespace
 
 INT_PTR driven(const std::function<INT_PTR()>& run, const std::function<void()>& script)
 {
-    const std::function<void()> body = [&script] {
+    std::atomic<bool> ran{false};
+    const std::function<void()> body = [&] {
         script();
         // Whatever the script left open ends, so that the run returns.
-        for (int round = 0; round < 50; ++round) {
+        while (!ran) {
             EnumWindows(cancelWindow, 0);
             Sleep(20);
         }
     };
-    Script parameter{&body, GetCurrentThreadId()};
+    Script parameter{&body};
     HANDLE thread = CreateThread(nullptr, 0, runScript, &parameter, 0, nullptr);
     const INT_PTR result = run();
+    ran = true;
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     return result;
@@ -198,14 +218,53 @@ void pickInFileDialog(HWND owner, const std::vector<std::wstring>& typed)
     if (!dialog)
         return;
     for (const std::wstring& entry : typed) {
-        HWND nameBox = GetDlgItem(dialog, cmb13);
-        if (!nameBox)
-            nameBox = GetDlgItem(dialog, edt1);
-        SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        SendMessageW(nameBoxOf(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(entry.c_str()));
         PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
         Sleep(200);
     }
     waitUntilClosed(dialog);
+}
+
+std::wstring pickInFileList(HWND owner, const std::wstring& folder,
+                            const std::vector<std::wstring>& names)
+{
+    HWND dialog = waitForWindow(L"#32770", L"Open", owner);
+    if (!dialog)
+        return {};
+    SendMessageW(nameBoxOf(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    HWND list = nullptr;
+    for (DWORD waited = 0; waited < kTimeoutMs && !list; waited += kPollMs) {
+        Sleep(kPollMs);
+        wchar_t current[MAX_PATH] = {};
+        SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(current));
+        if (lstrcmpiW(current, folder.c_str()) == 0)
+            EnumChildWindows(dialog, findFileList, reinterpret_cast<LPARAM>(&list));
+    }
+    if (!list) {
+        g_problems.push_back(L"the open-file dialog did not show " + folder);
+        return {};
+    }
+    for (const std::wstring& name : names) {
+        LVFINDINFOW find{};
+        find.flags = LVFI_STRING;
+        find.psz = name.c_str();
+        const auto index = SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(&find));
+        if (index < 0) {
+            g_problems.push_back(L"the open-file dialog did not list " + name);
+            continue;
+        }
+        LVITEMW state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&state));
+    }
+    Sleep(100);
+    const std::wstring shown = windowText(nameBoxOf(dialog));
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    waitUntilClosed(dialog);
+    return shown;
 }
 
 }  // namespace driver

@@ -52,6 +52,12 @@ HWND focusOf(HWND window);
 // that Add Files opens: types each entry in turn into its name box and presses Open.
 void pickInFileDialog(HWND owner, const std::vector<std::wstring>& typed);
 
+// Picks `names` in the file list of the open-file dialog that Add Files opens, one after the
+// other as a user does with Ctrl held, after going to `folder`; then presses Open. Returns what
+// the dialog's name box showed for the selection.
+std::wstring pickInFileList(HWND owner, const std::wstring& folder,
+                            const std::vector<std::wstring>& names);
+
 std::wstring windowText(HWND window);
 
 }  // namespace driver

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -270,6 +271,31 @@ TEST_F(WindowTest, ASelectionManyTimesLongerThanTheFirstResultBufferIsListedWhol
         driver::click(dlg, IDOK);
     });
     EXPECT_EQ(listed, expected);
+}
+
+TEST_F(WindowTest, FilesPickedInTheDialogsListAreListedAsTheDialogNamesThem)
+{
+    for (const wchar_t* name : {L"alpha.htm", L"beta.gif", L"gamma.css", L"delta.js"})
+        writeFile(m_folder / L"other" / name, 3, 0);
+    std::wstring shown;
+    std::vector<std::wstring> listed;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        shown = driver::pickInFileList(dlg, (m_folder / L"other").wstring(),
+                                       {L"gamma.css", L"alpha.htm", L"delta.js"});
+        listed = listTexts(GetDlgItem(dlg, res::IDC_FILE_LIST));
+        driver::click(dlg, IDOK);
+    });
+    // The dialog decides the order of a selection made in its list; the window keeps it.
+    std::vector<std::wstring> named;
+    for (std::size_t open = shown.find(L'"'); open != std::wstring::npos;) {
+        const std::size_t close = shown.find(L'"', open + 1);
+        named.push_back(L"/" + shown.substr(open + 1, close - open - 1));
+        open = shown.find(L'"', close + 1);
+    }
+    EXPECT_EQ(listed, named) << win32::toUtf8(shown);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::wstring>{L"/alpha.htm", L"/delta.js", L"/gamma.css"}));
 }
 
 TEST_F(WindowTest, FilesPickedInTwoFoldersAreEachReadWhereTheyWerePicked)

@@ -14,6 +14,7 @@
 
 #include "driver.h"
 #include "res/strings.h"
+#include "support.h"
 #include "win32/about_box.h"
 #include "win32/dispatch.h"
 #include "win32/file_picker.h"
@@ -26,8 +27,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
+// Set for a copy of this program run under another name: the name its captions must read.
+constexpr const wchar_t* kAppNameVariable = L"QUORVANE_TEST_APP_NAME";
+
 // The test program's own name captions the boxes its windows show.
-const std::wstring kAppName = L"window_tests_win32";
+std::wstring expectedAppName()
+{
+    wchar_t name[64] = {};
+    const DWORD length = GetEnvironmentVariableW(kAppNameVariable, name, 64);
+    return length > 0 && length < 64 ? name : L"window_tests_win32";
+}
+
+const std::wstring kAppName = expectedAppName();
 
 std::vector<std::uint8_t> fileBytes(const fs::path& path)
 {
@@ -468,6 +479,45 @@ TEST(WindowResources, TheStringTableHoldsTheTextsOfRes)
     }
 }
 
+TEST(WindowResources, TheIconGroupHoldsTheFourSizes)
+{
+    // The group's directory: a header of three WORDs, then one 14-byte entry per image.
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(128), MAKEINTRESOURCEW(14));
+    ASSERT_NE(found, nullptr);
+    const auto* directory =
+        static_cast<const std::uint8_t*>(LockResource(LoadResource(module, found)));
+    const int count = directory[4] | directory[5] << 8;
+    std::vector<int> widths;
+    for (int i = 0; i < count; ++i) {
+        const int width = directory[6 + 14 * i];
+        widths.push_back(width == 0 ? 256 : width);
+    }
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{16, 32, 48, 256}));
+}
+
+TEST(WindowResources, TheManifestBringsCommonControls6AndTheUtf8CodePage)
+{
+    // Only the buttons of common controls 6 know their ideal size.
+    HWND button = CreateWindowW(WC_BUTTONW, L"Add Files", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+    SIZE ideal{};
+    EXPECT_TRUE(SendMessageW(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+    EXPECT_GT(ideal.cx, 0);
+    DestroyWindow(button);
+    EXPECT_EQ(GetACP(), 65001u);
+}
+
+TEST(WindowResources, TheManifestMakesTheWindowPerMonitorDpiAwareVersion2)
+{
+    if (testing_support::underWine())
+        GTEST_SKIP() << "wine 8 gives a process whose manifest asks for PerMonitorV2 the first "
+                        "per-monitor awareness only";
+    EXPECT_TRUE(AreDpiAwarenessContextsEqual(GetThreadDpiAwarenessContext(),
+                                             DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
+}
+
 TEST(ApplicationName, IsTheExecutablesFileNameWithoutFolderAndExtension)
 {
     EXPECT_EQ(win32::applicationNameFromPath(L"C:\\Program Files\\Quorvane\\Quorvane.exe"),
@@ -476,6 +526,21 @@ TEST(ApplicationName, IsTheExecutablesFileNameWithoutFolderAndExtension)
     EXPECT_EQ(win32::applicationNameFromPath(L"D:\\my.tools\\packer"), L"packer");
     EXPECT_EQ(win32::applicationNameFromPath(L"Quorvane.v2.exe"), L"Quorvane.v2");
     EXPECT_EQ(win32::applicationName(), kAppName);
+}
+
+TEST_F(WindowTest, ACopyUnderAnotherNameCaptionsItsBoxesWithThatName)
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path copy = m_folder / L"Packer.EXE";
+    ASSERT_TRUE(CopyFileW(self, copy.c_str(), TRUE));
+    SetEnvironmentVariableW(kAppNameVariable, L"Packer");
+    const testing_support::RunResult run = testing_support::runProgram(
+        win32::toUtf8(copy.wstring()), {"--gtest_filter=ApplicationName.*:WindowTest."
+                                        "AddFilesListsTypedNamesAndMakeImageWritesTheImage"});
+    SetEnvironmentVariableW(kAppNameVariable, nullptr);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("[  PASSED  ] 2 tests."), std::string::npos) << run.out;
 }
 
 TEST(OpenFileResult, GivesTheFolderAndEachBareName)

@@ -27,6 +27,8 @@ wineserver -w
 check "the window is installed" test -f "$folder/Quorvane.exe"
 check "quorvane-pack is installed" test -f "$folder/quorvane-pack.exe"
 check "the Start menu shortcut is there" test -f "$shortcut"
+check "the shortcut starts the installed window" \
+  grep -aqF 'C:\Program Files\Quorvane\Quorvane.exe' "$shortcut"
 check "the uninstaller is registered" \
   sh -c "wine reg query '$key' /v UninstallString 2>/dev/null | grep -q 'Uninstall.exe'"
 version=$(cd "$folder" && wine ./quorvane-pack.exe --version 2>&1 | tr -d '\r')

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "res/dialog_template.h"
 #include "res/strings.h"
 #include "support.h"
 #include "win32/about_box.h"
@@ -20,6 +21,7 @@
 #include "win32/file_picker.h"
 #include "win32/packer_dlg.h"
 #include "win32/resource_ids.h"
+#include "win32/template_dialog.h"
 #include "win32/text.h"
 
 namespace {
@@ -185,6 +187,32 @@ TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLas
     EXPECT_EQ(list.bottom - list.top, expectedSize.bottom);
     EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 1);
     EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 1);
+}
+
+TEST_F(WindowTest, ShowsTheTemplatesFontOrTheUiFontInItsPlaceAtThePointSizeTheTemplateNames)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    const std::wstring uiFace = metrics.lfMessageFont.lfFaceName;
+    EXPECT_EQ(win32::dialogFontFace({"No Such Face Anywhere", 8, 0, false}), uiFace);
+    const std::string uiFaceUtf8 = win32::toUtf8(uiFace);
+    EXPECT_EQ(win32::dialogFontFace({uiFaceUtf8, 8, 0, false}), uiFace);
+
+    LOGFONTW shown{};
+    int pixelsPerInch = 0;
+    runWindow([&](HWND dlg) {
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dlg, WM_GETFONT, 0, 0)), sizeof shown,
+                   &shown);
+        HDC dc = GetDC(dlg);
+        pixelsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+        ReleaseDC(dlg, dc);
+        driver::click(dlg, IDOK);
+    });
+    // The templates ask for 8-point MS Sans Serif.
+    EXPECT_EQ(std::wstring(shown.lfFaceName),
+              win32::dialogFontFace({"MS Sans Serif", 8, 0, false}));
+    EXPECT_EQ(shown.lfHeight, -MulDiv(8, pixelsPerInch, 72));
 }
 
 struct EndCase {

@@ -163,6 +163,7 @@ MessageBoxSeen answerMessageBox()
         Sleep(50);
         seen.caption = windowText(box);
         seen.owner = GetWindow(box, GW_OWNER);
+        seen.topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
         for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             wchar_t className[64] = {};
             GetClassNameW(child, className, 64);

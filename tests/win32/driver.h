@@ -17,6 +17,7 @@ struct MessageBoxSeen {
     std::wstring text;
     HICON icon = nullptr;
     HWND owner = nullptr;
+    bool topmost = false;  // above every window that is not, as a system-modal box is
 };
 
 // Runs `run` (a modal dialog, say) on this thread while `script` runs on another; returns what

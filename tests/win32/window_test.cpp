@@ -496,6 +496,59 @@ TEST_F(WindowTest, F1SaysHelpCannotBeLaunchedInTheWindowAndInTheAboutBox)
     EXPECT_EQ(inAbout.owner, aboutBox);
 }
 
+struct DispatchCase {
+    const char* name;
+    std::function<void()> fault;
+    const wchar_t* text;
+    LPCWSTR icon;
+    bool systemModal;
+};
+
+class DispatchTest : public testing::TestWithParam<DispatchCase> {};
+
+TEST_P(DispatchTest, ReportsWhatEscapesACommandAndReturnsAsHandled)
+{
+    HWND window = CreateWindowW(WC_STATICW, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    driver::MessageBoxSeen box;
+    bool returned = false;
+    driver::driven(
+        [&] {
+            win32::dispatchCommand(window, GetParam().fault);
+            returned = true;
+            return INT_PTR{0};
+        },
+        [&] { box = driver::answerMessageBox(); });
+    DestroyWindow(window);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(box.text, GetParam().text);
+    EXPECT_EQ(box.icon, systemIcon(GetParam().icon));
+    EXPECT_EQ(box.caption, kAppName);
+    EXPECT_EQ(box.owner, window);
+    EXPECT_EQ(box.topmost, GetParam().systemModal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DispatchTest,
+    testing::Values(
+        DispatchCase{
+            "DiskFull",
+            [] { throw platform::FileException(platform::FileCause::DiskFull, "C:\\data\\a.bin"); },
+            L"Disk full while accessing C:\\data\\a.bin.", IDI_HAND, false},
+        DispatchCase{"AnUnnamedFile",
+                     [] { throw platform::FileException(platform::FileCause::NotFound, ""); },
+                     L"an unnamed file was not found.", IDI_HAND, false},
+        DispatchCase{"ANameInUtf8",
+                     [] {
+                         throw platform::FileException(platform::FileCause::AccessDenied,
+                                                       "C:\\gr\xc3\xbc\xc3\x9f.htm");
+                     },
+                     L"Access to C:\\gr\u00fc\u00df.htm was denied.", IDI_HAND, false},
+        DispatchCase{"OutOfMemory", [] { throw std::bad_alloc(); }, L"Out of memory.",
+                     IDI_EXCLAMATION, true}),
+    [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
+
 TEST(WindowResources, TheStringTableHoldsTheTextsOfRes)
 {
     for (const int id : {res::IDS_ABOUT_MENU, res::IDS_OUT_OF_MEMORY, res::IDS_HELP_FAILED}) {

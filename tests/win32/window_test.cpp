@@ -593,8 +593,8 @@ TEST(WindowResources, TheManifestBringsCommonControls6AndTheUtf8CodePage)
 TEST(WindowResources, TheManifestMakesTheWindowPerMonitorDpiAwareVersion2)
 {
     if (testing_support::underWine())
-        GTEST_SKIP() << "wine 8 gives a process whose manifest asks for PerMonitorV2 the first "
-                        "per-monitor awareness only";
+        GTEST_SKIP() << "wine 8 has no per-monitor DPI awareness version 2: it reports version 1 "
+                        "for every process, whatever its manifest asks for";
     EXPECT_TRUE(AreDpiAwarenessContextsEqual(GetThreadDpiAwarenessContext(),
                                              DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
 }

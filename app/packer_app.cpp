@@ -1,10 +1,12 @@
 #include "app/packer_app.h"
 
+#include "platform/signals.h"
 #include "res/version.h"
 #include "ui/packer_dlg.h"
 
 CPackerApp::CPackerApp(int& argc, char** argv) : QApplication(argc, argv)
 {
+    platform::installSignalHandling();
     setApplicationVersion(QString::fromLatin1(res::kVersion));
     setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
 }

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/signals.h"
 #include "res/version.h"
 
 namespace cli {
@@ -72,6 +73,7 @@ void report(std::string_view text)
 
 int main(int argc, char** argv)
 {
+    platform::installSignalHandling();
     try {
         const int code = cli::run(std::vector<std::string_view>(argv + 1, argv + argc));
         // A listing that never reached its reader (a full disk, a closed pipe) is no success.

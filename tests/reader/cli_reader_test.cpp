@@ -384,11 +384,17 @@ TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
     EXPECT_EQ(listFolder("out"),
               (std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}));
 
-    // A file with no write permission bit is refused even with --force, even for root.
+    // A file with no write permission bit is refused even with --force, even for root, and
+    // like any refused entry it leaves the entries after it to be written.
+    writeFile("out/logo.gif", fromHex("01 02 03"));
+    writeFile("out/abcdefgh.htm", fromHex("04 05"));
     ASSERT_EQ(::chmod("out/logo.gif", 0444), 0);
     run = runProgram(kPack, {"extract", "--force", "a.bin", "-C", "out"});
-    EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.err, "quorvane-pack: Access to " + absolute("out/logo.gif") + " was denied.\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "quorvane-pack: entry 1: Access to " + absolute("out/logo.gif") + " was denied.\n");
+    EXPECT_EQ(readFile("out/logo.gif"), fromHex("01 02 03"));
+    EXPECT_EQ(readFile("out/abcdefgh.htm"), Bytes{});
     EXPECT_EQ(listFolder("out"),
               (std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}));
 }

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <csignal>
 #include <filesystem>
 
 #include "image/build.h"
 #include "platform/file_error.h"
+#include "platform/signals.h"
 #include "support.h"
 
 namespace {
@@ -156,18 +156,21 @@ TEST_F(FileFault, FolderThatMayNotBeWrittenIsAccessDenied)
     EXPECT_EQ(listFolder(folder() / "locked"), std::vector<std::string>{"index.htm"});
 }
 
-TEST_F(FileFault, FullDeviceDuringTheWriteKeepsTheOldImage)
+TEST_F(FileFault, FullDeviceDuringTheWriteIsToldBeforeTheProgressMovesAndKeepsTheOldImage)
 {
     writeFile("photo.jpg", pattern(60000, 2));
-    // The file size limit stands in for a full device; without SIGXFSZ ignored, the write
-    // would kill the process instead of failing.
+    // The file size limit stands in for a full device, with the signal handling both programs
+    // start with and nothing else.
     const std::string report = runInChild(false, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        platform::installSignalHandling();
         const rlimit limit{20000, 20000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return pack(named({"index.htm", "photo.jpg"}));
+        int progressCalls = 0;
+        const std::string text = pack(named({"index.htm", "photo.jpg"}), &progressCalls);
+        return text + " after " + std::to_string(progressCalls) + " progress calls";
     });
-    EXPECT_EQ(report, "Disk full while accessing " + absolute("a.bin") + ".");
+    EXPECT_EQ(report,
+              "Disk full while accessing " + absolute("a.bin") + ". after 0 progress calls");
     expectOldImageAnd({"index.htm", "photo.jpg"});
 }
 

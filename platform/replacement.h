@@ -62,7 +62,6 @@ private:
     void createTemporary();
     void writeSlow(const void* data, std::size_t count);
     void flushToDevice();
-    void finish();
 
     static constexpr std::intptr_t kNoHandle = -1;
 

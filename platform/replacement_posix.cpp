@@ -323,18 +323,6 @@ void FileReplacement::flushToDevice()
     m_file.sync();
 }
 
-// After the rename: the file is closed and the folder flushed, so that the new name is on the
-// device too.
-void FileReplacement::finish()
-{
-    m_file.close();
-    const int folder = ::openat(descriptor(m_folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-}
-
 void FileReplacement::commit()
 {
     flushToDevice();
@@ -359,7 +347,7 @@ void FileReplacement::commit()
         fail(errno, m_target);
     releaseTemporary();
     m_temporary.clear();
-    finish();
+    m_file.close();
 }
 
 bool FileReplacement::commitIfAbsent()
@@ -374,7 +362,7 @@ bool FileReplacement::commitIfAbsent()
                 return false;
             fail(errno, m_target);
         }
-        finish();
+        m_file.close();
         return true;
     }
     int result = ::renameat2(folder, m_temporary.c_str(), folder, m_name.c_str(), RENAME_NOREPLACE);
@@ -392,7 +380,7 @@ bool FileReplacement::commitIfAbsent()
     }
     releaseTemporary();
     m_temporary.clear();
-    finish();
+    m_file.close();
     return true;
 }
 

@@ -144,6 +144,20 @@ std::string procLink(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// A descriptor closed when it goes out of scope; -1 holds nothing.
+struct HeldOpen {
+    explicit HeldOpen(int handle) : fd(handle) {}
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    ~HeldOpen()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    int fd;
+};
+
 void writeAll(int fd, iovec* parts, int count, const std::string& name)
 {
     for (;;) {
@@ -327,6 +341,9 @@ void FileReplacement::commit()
 {
     flushToDevice();
     const int folder = descriptor(m_folder);
+    // Held open across the rename, the old file is freed only at its close, once the temporary
+    // name is gone: the rename itself then only swaps names.
+    const HeldOpen old{::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
     if (m_temporary.empty()) {
         // The unnamed file gets a private name for as long as the rename takes.
         const std::string link = procLink(descriptor(m_file.m_handle));

@@ -7,8 +7,16 @@
 CPackerApp::CPackerApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     platform::installSignalHandling();
+    // Qt names the application after the file name argv[0] gives, extension and all.
+    setApplicationName(applicationNameOf(applicationName()));
     setApplicationVersion(QString::fromLatin1(res::kVersion));
     setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
+}
+
+QString CPackerApp::applicationNameOf(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? fileName.left(dot) : fileName;
 }
 
 bool CPackerApp::InitInstance()

@@ -1,5 +1,4 @@
 #include <array>
-#include <filesystem>
 #include <string>
 
 #include "cli/command.h"
@@ -8,13 +7,12 @@
 #include "platform/entry_name.h"
 #include "platform/file_error.h"
 #include "platform/folder.h"
+#include "platform/path.h"
 #include "platform/replacement.h"
 
 namespace cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 enum class Placed { Written, Refused };
 
@@ -100,7 +98,7 @@ int runExtract(std::span<const std::string_view> args)
             continue;
         }
         const std::string shown =
-            folderGiven ? (fs::path(folderArg) / platform::escapeName(entry.name)).string()
+            folderGiven ? platform::joinPath(folderArg, platform::escapeName(entry.name))
                         : platform::escapeName(entry.name);
         if (placeEntry(folder, where, shown, entry, image.contents(entry), force) ==
             Placed::Refused)

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
+#include "platform/process.h"
 #include "platform/signals.h"
 #include "res/version.h"
 
@@ -73,9 +74,12 @@ void report(std::string_view text)
 
 int main(int argc, char** argv)
 {
+    platform::prepareStandardStreams();
     platform::installSignalHandling();
     try {
-        const int code = cli::run(std::vector<std::string_view>(argv + 1, argv + argc));
+        const std::vector<std::string> arguments = platform::arguments(argc, argv);
+        const int code =
+            cli::run(std::vector<std::string_view>(arguments.begin(), arguments.end()));
         // A listing that never reached its reader (a full disk, a closed pipe) is no success.
         platform::flushStandardOutput();
         return code;

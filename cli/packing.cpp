@@ -1,8 +1,7 @@
 #include "cli/packing.h"
 
-#include <filesystem>
-
 #include "cli/command.h"
+#include "platform/path.h"
 
 namespace cli {
 
@@ -12,7 +11,7 @@ std::vector<image::ImageSource> fileOperands(const std::vector<std::string>& ope
         throw UsageError("no input files");
     std::vector<image::ImageSource> sources;
     for (const std::string& path : operands)
-        sources.push_back({std::filesystem::path(path).filename().string(), path});
+        sources.push_back({std::string(platform::baseName(path)), path});
     return sources;
 }
 

@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 
 set(QUORVANE_LINUX_DIR ${PROJECT_SOURCE_DIR}/res/linux)
 
-install(TARGETS quorvane-pack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quorvane-pack EXPORT QuorvaneTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Installed man pages are gzip-compressed, as Debian's policy asks; man reads both forms.
 find_program(QUORVANE_GZIP gzip)

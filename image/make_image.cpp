@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/path.h"
+
 namespace image {
 
 std::string_view makeImage(std::span<const ListedFile> files, ImageBuffer image,
@@ -13,7 +15,7 @@ std::string_view makeImage(std::span<const ListedFile> files, ImageBuffer image,
     for (const ListedFile& file : files) {
         ImageSource source = sourceFromListText(file.text);
         if (!file.folder.empty())
-            source.path = file.folder + "/" + source.name;
+            source.path = platform::joinPath(file.folder, source.name);
         sources.push_back(std::move(source));
     }
     return checkMessage(packImage(sources, image, std::string(kImageFileName), progress));

@@ -20,7 +20,7 @@ struct ListedFile {
 
 // What a window's Make Image does: packs `files`, in list order and each under its bare name
 // (the text with every "/" removed), into kImageFileName in the current directory, reporting
-// `progress` as the file is written. A file with a folder is read from folder "/" name.
+// `progress` as the file is written. A file with a folder is read from the name in that folder.
 // Returns the message the user is shown: "Complete", or why the list was refused (nothing is
 // written then). Throws platform::FileException when a file cannot be read or written.
 std::string_view makeImage(std::span<const ListedFile> files, ImageBuffer image,

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-// Windows has no file size limit signal, and a console interrupt ends the process without a
-// handler that could remove anything: nothing to prepare.
+// Windows has no file size limit signal, and the hidden temporary file of a replacement is
+// left to the process's end as it comes: nothing to prepare.
 void installSignalHandling() {}
 
 }  // namespace platform

@@ -1,14 +1,19 @@
 // quorvane-pack create, run as the built binary.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -76,6 +81,22 @@ TEST_F(PackCreate, WritesTheSameBytesAsTheCoreSilently)
     EXPECT_EQ(file, readFile("core.bin"));
 }
 
+#ifdef _WIN32
+TEST_F(PackCreate, BackslashesAndDrivesSeparateTheBaseName)
+{
+    fs::create_directories("site/img");
+    writeFile("site/img/logo.gif", pattern(5, 1));
+    const RunResult run =
+        runProgram(kPack, {"create", "site\\img\\logo.gif", absolute("site/img/logo.gif")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Bytes file = readFile("a.bin");
+    EXPECT_EQ(Bytes(file.begin() + 32, file.begin() + 44),
+              fromHex("6C 6F 67 6F 2E 67 69 66 00 20 20 20"));
+    EXPECT_EQ(Bytes(file.begin() + 52, file.begin() + 64),
+              fromHex("6C 6F 67 6F 2E 67 69 66 00 20 20 20"));
+}
+#endif
+
 TEST_F(PackCreate, OutputOptionNamesTheImageFile)
 {
     writeFile("index.htm", pattern(10, 1));
@@ -128,11 +149,12 @@ TEST_F(PackCreate, ExitCodesAndReports)
         sixteen.push_back("index.htm");
     const std::string usageHint = "Try 'quorvane-pack --help' for more information.\n";
 
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         int exitCode;
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {sixteen, 1, "quorvane-pack: Too many files.\n"},
         {{"create", "index.htm", "huge.bin"}, 1, "quorvane-pack: There is too big file.\n"},
         {{"create", "much-too-long.htm"}, 1, "quorvane-pack: There is too long file name.\n"},
@@ -164,6 +186,12 @@ TEST_F(PackCreate, ExitCodesAndReports)
          "quorvane-pack: unknown option -o\n" + usageHint},
         {{"create", "-o", "x.bin"}, 2, "quorvane-pack: no input files\n" + usageHint},
     };
+#ifdef _WIN32
+    // A device is no image file either; Windows names it in its own namespace.
+    cases.push_back({{"create", "-o", "NUL", "index.htm"},
+                     3,
+                     "quorvane-pack: Access to \\\\.\\NUL was denied.\n"});
+#endif
     writeFile("ro.bin", fromHex("00 00 00 00"));
     fs::permissions("ro.bin", fs::perms::owner_read);
     for (const auto& c : cases) {
@@ -184,6 +212,8 @@ TEST_F(PackCreate, DoubleDashEndsTheOptions)
     EXPECT_EQ(readFile("a.bin")[4 + 28], '-');
 }
 
+#ifndef _WIN32
+// Signals, size limits, links and mounts are POSIX matters.
 // A full image of 15 files in site/, and the arguments that pack it into out/a.bin.
 std::vector<std::string> writeFullSite()
 {
@@ -373,11 +403,12 @@ TEST_F(PackCreate, AReadOnlyFileSystemIsAccessDenied)
                            "quorvane-pack: Access to " +
                            absolute("ro/new.bin") + " was denied.\n");
 }
+#endif  // !_WIN32
 
 TEST(PackOutput, AListingThatCannotBeWrittenIsAFileError)
 {
     if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+        GTEST_SKIP() << "no device that is always full (/dev/full); Windows has none";
     const RunResult run = runProgram(kPack, {"--help"}, "/dev/full");
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "quorvane-pack: Disk full while accessing standard output.\n");
@@ -391,8 +422,39 @@ TEST(PackInfo, HelpAndVersion)
 
     const RunResult help = runProgram(kPack, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
+    // Lines end in "\n" alone on every platform, for the scripts that read them.
+    EXPECT_EQ(help.out.find('\r'), std::string::npos);
     EXPECT_NE(help.out.find("create [-o OUTPUT] FILE..."), std::string::npos);
     EXPECT_EQ(help.err, "");
 }
+
+#ifdef _WIN32
+TEST(PackInfo, ExeCarriesItsVersionAndTheUtf8Manifest)
+{
+    const std::wstring exe = std::filesystem::path(kPack).wstring();
+    const HMODULE module = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+
+    // Both resources are number 1; RT_VERSION and RT_MANIFEST spelt for the wide API.
+    const HRSRC version = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
+    ASSERT_NE(version, nullptr);
+    const auto* block =
+        static_cast<const unsigned char*>(::LockResource(::LoadResource(module, version)));
+    // VS_FIXEDFILEINFO follows the block's key, L"VS_VERSION_INFO", at offset 40.
+    VS_FIXEDFILEINFO fixed{};
+    std::memcpy(&fixed, block + 40, sizeof fixed);
+    EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000001u);
+
+    const HRSRC manifest = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(
+        static_cast<const char*>(::LockResource(::LoadResource(module, manifest))),
+        ::SizeofResource(module, manifest));
+    EXPECT_NE(text.find(">UTF-8</activeCodePage>"), std::string::npos) << text;
+    ::FreeLibrary(module);
+}
+#endif
 
 }  // namespace

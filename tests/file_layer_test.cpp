@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32.h"
+#else
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -106,6 +110,44 @@ TEST(CauseFromErrno, MapsEachErrorOntoTheCauseTheUserIsTold)
 }
 #endif
 
+#ifdef _WIN32
+TEST(CauseFromError, MapsEachWin32ErrorOntoTheCauseTheUserIsTold)
+{
+    const struct {
+        DWORD error;
+        const char* name;
+        FileCause cause;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, "ERROR_FILE_NOT_FOUND", FileCause::NotFound},
+        {ERROR_PATH_NOT_FOUND, "ERROR_PATH_NOT_FOUND", FileCause::InvalidPath},
+        {ERROR_INVALID_NAME, "ERROR_INVALID_NAME", FileCause::InvalidPath},
+        {ERROR_BAD_PATHNAME, "ERROR_BAD_PATHNAME", FileCause::InvalidPath},
+        {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE", FileCause::InvalidPath},
+        {ERROR_INVALID_DRIVE, "ERROR_INVALID_DRIVE", FileCause::InvalidPath},
+        {ERROR_DIRECTORY, "ERROR_DIRECTORY", FileCause::InvalidPath},
+        {ERROR_TOO_MANY_OPEN_FILES, "ERROR_TOO_MANY_OPEN_FILES", FileCause::TooManyOpenFiles},
+        {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED", FileCause::AccessDenied},
+        {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT", FileCause::AccessDenied},
+        {ERROR_INVALID_HANDLE, "ERROR_INVALID_HANDLE", FileCause::InvalidHandle},
+        {ERROR_CURRENT_DIRECTORY, "ERROR_CURRENT_DIRECTORY", FileCause::RemoveCurrentDirectory},
+        {ERROR_CANNOT_MAKE, "ERROR_CANNOT_MAKE", FileCause::DirectoryFull},
+        {ERROR_NEGATIVE_SEEK, "ERROR_NEGATIVE_SEEK", FileCause::SeekFailed},
+        {ERROR_SHARING_VIOLATION, "ERROR_SHARING_VIOLATION", FileCause::SharingViolation},
+        {ERROR_LOCK_VIOLATION, "ERROR_LOCK_VIOLATION", FileCause::LockingViolation},
+        {ERROR_DISK_FULL, "ERROR_DISK_FULL", FileCause::DiskFull},
+        {ERROR_HANDLE_DISK_FULL, "ERROR_HANDLE_DISK_FULL", FileCause::DiskFull},
+        {ERROR_HANDLE_EOF, "ERROR_HANDLE_EOF", FileCause::PastEnd},
+        {ERROR_CRC, "ERROR_CRC", FileCause::HardwareIo},
+        {ERROR_IO_DEVICE, "ERROR_IO_DEVICE", FileCause::HardwareIo},
+        {ERROR_FILE_EXISTS, "ERROR_FILE_EXISTS", FileCause::Unknown},
+        {ERROR_NOT_ENOUGH_MEMORY, "ERROR_NOT_ENOUGH_MEMORY", FileCause::Unknown},
+        {0, "0", FileCause::Unknown},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(platform::win32::causeFromError(row.error), row.cause) << row.name;
+}
+#endif
+
 TEST(UnsafeNameReason, RefusesEveryNameThatIsNotAPlainFileInTheFolder)
 {
     const struct {
@@ -123,7 +165,38 @@ TEST(UnsafeNameReason, RefusesEveryNameThatIsNotAPlainFileInTheFolder)
         {"/etc", "it contains \"/\""},
         {"img/", "it contains \"/\""},
         {std::string("a\0b", 3), "it contains a NUL byte"},
-#ifndef _WIN32
+#ifdef _WIN32
+        // What Windows reads as another file, or as no file at all.
+        {"..\\evil", "it contains \"\\\""},
+        {"a b\\c", "it contains \"\\\""},
+        {"a<b", "it contains \"<\""},
+        {"a>b", "it contains \">\""},
+        {"C:evil", "it contains \":\""},
+        {"page.htm:stream", "it contains \":\""},
+        {"say\"hi\"", "it contains '\"'"},
+        {"a|b", "it contains \"|\""},
+        {"what?", "it contains \"?\""},
+        {"*.htm", "it contains \"*\""},
+        {"tab\there", "it contains a control byte"},
+        {"\x1b[2J", "it contains a control byte"},
+        {"logo.", "it ends in a dot"},
+        {"...", "it ends in a dot"},
+        {"logo ", "it ends in a space"},
+        {"CON", "it is a device name"},
+        {"con.htm", "it is a device name"},
+        {"Nul.tar.gz", "it is a device name"},
+        {"prn", "it is a device name"},
+        {"AUX.txt", "it is a device name"},
+        {"COM1", "it is a device name"},
+        {"lpt9.gif", "it is a device name"},
+        {"\xC3\xA9t\xC3\xA9.htm", ""},
+        {"\xC3(", "it is not UTF-8"},
+        {"COM0", ""},
+        {"COM10", ""},
+        {"CONSOLE.htm", ""},
+        {"LPT", ""},
+        {" lead", ""},
+#else
         // A backslash is an ordinary byte of a name here.
         {"a b\\c", ""},
         {"..\\evil", ""},
@@ -177,9 +250,9 @@ TEST_F(FileLayer, FolderTellsWhatStandsAtANameWithoutFollowingLinks)
     writeFile("out/page.htm", fromHex("01"));
     writeFile("outside.htm", fromHex("02"));
     fs::create_directory("out/sub");
-    fs::create_symlink("../outside.htm", "out/link.htm");
-    fs::create_symlink("../nowhere.htm", "out/dangling.htm");
-    fs::create_symlink("sub", "out/folder-link");
+    const bool links = makeSymlink("../outside.htm", "out/link.htm") &&
+                       makeSymlink("../nowhere.htm", "out/dangling.htm") &&
+                       makeSymlink("sub", "out/folder-link", true);
 #ifndef _WIN32
     ASSERT_EQ(::mkfifo("out/fifo", 0666), 0);
 #endif
@@ -188,24 +261,29 @@ TEST_F(FileLayer, FolderTellsWhatStandsAtANameWithoutFollowingLinks)
     ASSERT_TRUE(folder.open("out"));
     EXPECT_EQ(folder.path(), absolute("out"));
     EXPECT_EQ(folder.pathOf("page.htm"), absolute("out/page.htm"));
-    const struct {
+    struct Case {
         const char* name;
         platform::EntryKind kind;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"page.htm", platform::EntryKind::RegularFile},
         {"missing.htm", platform::EntryKind::Missing},
-        {"link.htm", platform::EntryKind::Link},
-        {"dangling.htm", platform::EntryKind::Link},
-        {"folder-link", platform::EntryKind::Link},
         {"sub", platform::EntryKind::Other},
 #ifndef _WIN32
         {"fifo", platform::EntryKind::Other},
 #endif
     };
+    if (links) {
+        cases.push_back({"link.htm", platform::EntryKind::Link});
+        cases.push_back({"dangling.htm", platform::EntryKind::Link});
+        cases.push_back({"folder-link", platform::EntryKind::Link});
+    }
     // Names are looked up in the folder that was opened, wherever the current directory goes.
     fs::current_path("out/sub");
     for (const auto& row : cases)
         EXPECT_EQ(folder.entryKind(row.name), row.kind) << row.name;
+    if (!links)
+        GTEST_SKIP() << kNoSymlinks;
 }
 
 TEST_F(FileLayer, FolderOpenRefusesWhatIsNotAFolderAndReportsWhatCannotBeReached)

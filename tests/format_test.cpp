@@ -79,7 +79,7 @@ TEST_P(RefusedImage, GivesItsMessageAndLeavesTheOldImage)
 {
     const RefusedCase& c = GetParam();
     for (std::size_t i = 0; i < c.files.size(); ++i)
-        writeFile(c.files[i].name, pattern(c.files[i].size, static_cast<unsigned>(i)));
+        writeFile(utf8Path(c.files[i].name), pattern(c.files[i].size, static_cast<unsigned>(i)));
     const Bytes old = fromHex("00 00 00 01 AA");
     writeFile("a.bin", old);
 

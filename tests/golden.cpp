@@ -93,9 +93,9 @@ Bytes writeGoldenInputs(const GoldenCase& golden)
     Bytes data;
     for (std::size_t i = 0; i < golden.files.size(); ++i) {
         const InputFile& input = golden.files[i];
-        if (!std::filesystem::exists(input.name))
-            writeFile(input.name, pattern(input.size, static_cast<unsigned>(i)));
-        const Bytes stored = readFile(input.name);
+        if (!std::filesystem::exists(utf8Path(input.name)))
+            writeFile(utf8Path(input.name), pattern(input.size, static_cast<unsigned>(i)));
+        const Bytes stored = readFile(utf8Path(input.name));
         data.insert(data.end(), stored.begin(), stored.end());
     }
     return data;

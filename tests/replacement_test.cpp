@@ -1,8 +1,10 @@
 // Replacing a file whole: the file layer beneath the image write and extract.
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <filesystem>
@@ -60,6 +62,24 @@ TEST_F(Replacement, NameNearTheLengthLimitStillHasRoomForTheTemporaryFile)
     EXPECT_EQ(readFile(name), fromHex("78"));
 }
 
+#ifdef _WIN32
+TEST_F(Replacement, ATargetMadeReadOnlyMeanwhileIsNotReplaced)
+{
+    if (underWine())
+        GTEST_SKIP() << "wine moves a file onto a read-only one, which Windows refuses";
+    writeFile("a.bin", fromHex("01 02"));
+    platform::FileReplacement output("a.bin");
+    output.write("new", 3);
+    fs::permissions("a.bin", fs::perms::owner_read);
+    try {
+        output.commit();
+        ADD_FAILURE() << "committed over a read-only file";
+    } catch (const platform::FileException& error) {
+        EXPECT_EQ(std::string(error.what()), "Access to " + absolute("a.bin") + " was denied.");
+    }
+    EXPECT_EQ(readFile("a.bin"), fromHex("01 02"));
+}
+#else
 // The modes of the files this process holds open in `folder`, named there or not.
 std::vector<unsigned> modesOfFilesOpenIn(const fs::path& folder)
 {
@@ -146,5 +166,6 @@ TEST_F(Replacement, LeftoversOfProcessesGoneFromThisMachineAreRemovedAndNothingE
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(listFolder(folder()), kept);
 }
+#endif
 
 }  // namespace

@@ -2,20 +2,72 @@
 # Installs what is missing, checks the layout of the code, builds with AddressSanitizer,
 # UndefinedBehaviorSanitizer and warnings as errors, runs every test, fuzzes the image reader
 # for a bounded time and checks the installed tree and the Debian package.
-set -euo pipefail
+#
+# Each phase is announced in one line and runs even when an earlier one failed; the run ends
+# with one line per phase and then the count of phases, "N passed, N failed", on a line of its
+# own. The exit status is 0 only when every phase passed.
+#
+# QUORVANE_BUILD_DIR picks the test build's folder (default build-test); QUORVANE_FUZZ_SECONDS
+# how long the fuzzer runs (default 60). The install check installs the Debian package on this
+# machine only under CI=true or with QUORVANE_INSTALL_DEB=1 (tests/install/check.sh).
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash .ci/install-deps test
-
-# One layout for all the code (.clang-format).
-find image platform cli res ui app tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
-  xargs -0 clang-format --dry-run --Werror
-
 build=${QUORVANE_BUILD_DIR:-build-test}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON \
-      -DQUORVANE_BENCH=ON
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# Sanitizer reports, the fuzzer's among them, name functions and lines rather than addresses.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/bin/llvm-symbolizer-14 ]; then
+  export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+fi
 
-QUORVANE_PACK="$PWD/$build/cli/quorvane-pack" bash tests/fuzz/run.sh "${QUORVANE_FUZZ_SECONDS:-60}"
-bash tests/install/check.sh
+summary=()
+passed=0
+failed=0
+
+# phase NAME COMMAND...: runs one phase and records how it ended.
+phase() {
+  local name=$1
+  shift
+  echo "==> $name: $*"
+  local start=$SECONDS status
+  "$@"
+  status=$?
+  local took="$((SECONDS - start)) s"
+  if [ $status -eq 0 ]; then
+    summary+=("passed  $name ($took)")
+    passed=$((passed + 1))
+  else
+    summary+=("FAILED  $name (exit status $status, $took)")
+    failed=$((failed + 1))
+  fi
+  return 0
+}
+
+check_layout() {
+  # One layout for all the code (.clang-format).
+  find image platform cli res ui app tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
+}
+
+build_sanitized() {
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON \
+        -DQUORVANE_BENCH=ON &&
+    cmake --build "$build" -j"$(nproc)"
+}
+
+run_fuzzer() {
+  QUORVANE_PACK="$PWD/$build/cli/quorvane-pack" bash tests/fuzz/run.sh \
+    "${QUORVANE_FUZZ_SECONDS:-60}"
+}
+
+phase "dependencies" bash .ci/install-deps test
+phase "code layout" check_layout
+phase "sanitizer build in $build" build_sanitized
+phase "test suites" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+phase "reader fuzzer" run_fuzzer
+phase "install check" bash tests/install/check.sh
+phase "Windows build and tests under wine" bash tests/windows/run.sh
+
+echo "==> summary"
+printf '%s\n' "${summary[@]}"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,9 +1,13 @@
 #include "support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +52,11 @@ Bytes pattern(std::size_t count, unsigned seed)
     return bytes;
 }
 
+std::filesystem::path utf8Path(std::string_view name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 void writeFile(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -65,6 +74,24 @@ Bytes readFile(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool makeSymlink(const std::string& target, const std::string& link, bool toFolder)
+{
+#ifdef _WIN32
+    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
+                        (toFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    const std::wstring wideLink = utf8Path(link).make_preferred().wstring();
+    return ::CreateSymbolicLinkW(wideLink.c_str(), utf8Path(target).make_preferred().c_str(),
+                                 flags) &&
+           ::GetFileAttributesW(wideLink.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    if (toFolder)
+        fs::create_directory_symlink(target, link);
+    else
+        fs::create_symlink(target, link);
+    return true;
+#endif
+}
+
 std::vector<std::string> listFolder(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
@@ -77,10 +104,20 @@ std::vector<std::string> listFolder(const std::filesystem::path& folder)
 void TempFolderTest::SetUp()
 {
     m_previous = std::filesystem::current_path();
+#ifdef _WIN32
+    // The process id keeps parallel test programs apart, the counter the tests of one.
+    static unsigned counter = 0;
+    do {
+        m_folder = fs::temp_directory_path() /
+                   ("quorvane-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                    std::to_string(counter++));
+    } while (!fs::create_directory(m_folder));
+#else
     std::string stem = (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
     if (!::mkdtemp(stem.data()))
         throw std::runtime_error("mkdtemp failed");
     m_folder = stem;
+#endif
     // Open to every user, so a test may drop root and still work in here.
     std::filesystem::permissions(m_folder, std::filesystem::perms::all);
     std::filesystem::current_path(m_folder);
@@ -98,6 +135,112 @@ void TempFolderTest::TearDown()
     }
     std::filesystem::remove_all(m_folder);
 }
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring widen(const std::string& utf8)
+{
+    std::wstring wide(utf8.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                             wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length));
+    return wide;
+}
+
+// Quotes `arg` so that the C runtime's command-line split gives it back unchanged: a quote is
+// escaped with a backslash, and the backslashes before a quote are doubled.
+std::wstring commandLineWord(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
+        return arg;
+    std::wstring out = L"\"";
+    for (std::size_t i = 0;; ++i) {
+        std::size_t backslashes = 0;
+        while (i < arg.size() && arg[i] == L'\\') {
+            ++backslashes;
+            ++i;
+        }
+        if (i == arg.size()) {
+            out.append(backslashes * 2, L'\\');
+            break;
+        }
+        out.append(arg[i] == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        out += arg[i];
+    }
+    return out + L'"';
+}
+
+// A handle the child inherits.
+HANDLE inheritable(const std::wstring& path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+    return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
+                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+bool underWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& stdoutPath)
+{
+    static unsigned counter = 0;
+    const std::string stem =
+        (fs::temp_directory_path() / ("quorvane-run-" + std::to_string(::GetCurrentProcessId()) +
+                                      "-" + std::to_string(counter++)))
+            .string();
+    const fs::path outPath = stem + ".out";
+    const fs::path errPath = stem + ".err";
+    const HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE out = stdoutPath.empty()
+                           ? inheritable(outPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS)
+                           : inheritable(widen(stdoutPath), GENERIC_WRITE, OPEN_EXISTING);
+    const HANDLE err = inheritable(errPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+    if (!stdoutPath.empty())
+        writeFile(outPath, Bytes{});
+
+    std::wstring application = widen(program);
+    std::replace(application.begin(), application.end(), L'/', L'\\');
+    std::wstring commandLine = commandLineWord(application);
+    for (const std::string& arg : args)
+        commandLine += L" " + commandLineWord(widen(arg));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    RunResult result;
+    if (::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                         nullptr, nullptr, &startup, &process)) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        if (::GetExitCodeProcess(process.hProcess, &code))
+            result.exitCode = static_cast<int>(code);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    for (const HANDLE handle : {in, out, err})
+        ::CloseHandle(handle);
+    const auto text = [](const fs::path& path) {
+        const Bytes bytes = readFile(path);
+        fs::remove(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    result.out = text(outPath);
+    result.err = text(errPath);
+    return result;
+}
+
+#else
 
 std::string runInChild(bool dropRoot, const std::function<std::string()>& body)
 {
@@ -174,5 +317,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     result.err = text(errPath);
     return result;
 }
+
+#endif  // _WIN32
 
 }  // namespace testing_support

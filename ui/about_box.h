@@ -2,8 +2,8 @@
 
 #include "ui/template_dialog.h"
 
-// The About box: the product's name and version with the application icon. It has nothing of
-// its own; everything it does is the template dialog's.
+// The About box: the product's name and version with the application icon, named "Quorvane"
+// for screen readers. Everything it does is the template dialog's.
 class CAboutBox : public ui::TemplateDialog {
     Q_OBJECT
 

@@ -21,6 +21,18 @@
 namespace {
 
 constexpr int kIconSize = 32;
+// Where a list item keeps the folder its file was picked from.
+constexpr int kFolderRole = Qt::UserRole;
+
+// The application icon with the larger art the desktop's icons come from, so that title bars
+// and task switchers at a high scale show it sharp rather than the 32-pixel image enlarged.
+QIcon loadWindowIcon()
+{
+    QIcon icon = ui::loadIcon(res::IDI_APP);
+    for (const int size : {64, 128})
+        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 }  // namespace
 
@@ -30,7 +42,7 @@ const ui::HandlerEntry<CPackerDlg> CPackerDlg::kHandlerTable[] = {
 };
 
 CPackerDlg::CPackerDlg(QWidget* owner)
-    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(ui::loadIcon(res::IDI_APP))
+    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(loadWindowIcon())
 {
     connectHandlers<CPackerDlg>(kHandlerTable);
 }
@@ -57,6 +69,9 @@ bool CPackerDlg::initDialog()
 
     setWindowIcon(m_hIcon);
     InitFileListColumn();
+    // Names for screen readers, which do not read the column heading as the list's name.
+    m_fileList->setAccessibleName(QStringLiteral("Selected Files"));
+    m_progress->setAccessibleName(QStringLiteral("Progress"));
     m_progress->setValue(0);
     return true;
 }
@@ -110,10 +125,15 @@ void CPackerDlg::OnAddFiles()
     const QStringList paths = picker.pickedFiles();
     if (paths.isEmpty())
         return;
-    // Every pick comes from one folder; the build opens the listed names in it.
-    QDir::setCurrent(QFileInfo(paths.first()).absolutePath());
-    for (const QString& path : paths)
+    // Every pick comes from one folder, which becomes the current directory, where a.bin is
+    // written; each item keeps that folder, so later picks elsewhere do not move its file.
+    const QString folder = QFileInfo(paths.first()).absolutePath();
+    QDir::setCurrent(folder);
+    for (const QString& path : paths) {
         AddFileToList(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        m_fileList->topLevelItem(m_fileList->topLevelItemCount() - 1)
+            ->setData(0, kFolderRole, folder);
+    }
 }
 
 void CPackerDlg::OnMakeImage()
@@ -122,9 +142,10 @@ void CPackerDlg::OnMakeImage()
     std::vector<image::ListedFile> files;
     files.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = m_fileList->topLevelItem(i);
         // The names are opened as the bytes the file system spells them with.
-        files.push_back(
-            {QFile::encodeName(m_fileList->topLevelItem(i)->text(0)).toStdString(), {}});
+        files.push_back({QFile::encodeName(item->text(0)).toStdString(),
+                         QFile::encodeName(item->data(0, kFolderRole).toString()).toStdString()});
     }
 
     // QProgressBar repaints at once when its fill visibly moves, so the bar follows the write

@@ -29,11 +29,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Lets the user pick files and appends each one's bare name; the folder they were picked
-    // from becomes the current directory, where the build looks for every listed name.
+    // Lets the user pick files and appends each one's bare name, remembering the folder it was
+    // picked from; that folder also becomes the current directory, where a.bin is written.
     void OnAddFiles();
-    // Packs the listed files, in list order, into a.bin in the current directory, moving the
-    // progress bar as the image is written, and tells the user how it ended.
+    // Packs the listed files, in list order and each read from the folder it was picked from,
+    // into a.bin in the current directory, moving the progress bar as the image is written,
+    // and tells the user how it ended.
     void OnMakeImage();
 
     // Gives the list its one column, as wide as the list is now; the width is never changed.

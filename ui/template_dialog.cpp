@@ -58,6 +58,41 @@ int mulDiv(int number, int numerator, int denominator)
                                          : (product - half) / denominator);
 }
 
+// A list view shows its selection only while it has the focus; Qt's views keep it highlighted
+// in an active window whichever control has the focus, so the highlight takes the plain
+// colours while the focus is elsewhere.
+class FocusSelectionList : public QTreeWidget {
+public:
+    explicit FocusSelectionList(QWidget* parent) : QTreeWidget(parent) { showSelection(false); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        showSelection(true);
+        QTreeWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        showSelection(false);
+        QTreeWidget::focusOutEvent(event);
+    }
+
+private:
+    void showSelection(bool shown)
+    {
+        const QPalette standard = QApplication::palette(this);
+        QPalette colours = palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setBrush(group, QPalette::Highlight,
+                             standard.brush(group, shown ? QPalette::Highlight : QPalette::Base));
+            colours.setBrush(
+                group, QPalette::HighlightedText,
+                standard.brush(group, shown ? QPalette::HighlightedText : QPalette::Text));
+        }
+        setPalette(colours);
+    }
+};
+
 }  // namespace
 
 const HandlerEntry<TemplateDialog> TemplateDialog::kHandlerTable[] = {
@@ -221,8 +256,9 @@ void TemplateDialog::createControl(const res::ControlTemplate& control)
     }
     case res::ControlClass::ListView: {
         // Report view with the list view's own behaviour: several items may be selected, none
-        // edited in place, nothing sorted, and the column heading does nothing when clicked.
-        auto* list = new QTreeWidget(this);
+        // edited in place, nothing sorted, the column heading does nothing when clicked, and
+        // the selection shows only while the list has the focus.
+        auto* list = new FocusSelectionList(this);
         list->setColumnCount(0);
         list->setRootIsDecorated(false);
         list->setItemsExpandable(false);

@@ -15,8 +15,16 @@ build=${QUORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}
 cxx=${QUORVANE_FUZZ_CXX:-clang++}
 
 if ! command -v "$cxx" >/dev/null; then
-  echo "run.sh: $cxx is needed (Debian: apt-get install clang libclang-rt-14-dev)" >&2
+  echo "run.sh: $cxx is needed (Debian: apt-get install clang libclang-rt-14-dev llvm-14)" >&2
   exit 1
+fi
+# A finding's stack names functions and lines only with a symbolizer; llvm-14 brings it.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+  if [ -x /usr/bin/llvm-symbolizer-14 ]; then
+    export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+  else
+    echo "run.sh: no llvm-symbolizer-14 (apt-get install llvm-14); findings show raw addresses" >&2
+  fi
 fi
 
 # The main project with only the libraries the reader needs and the fuzzer itself.

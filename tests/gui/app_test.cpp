@@ -4,11 +4,16 @@
 #include <sys/resource.h>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <cstring>
 
 #include "app/packer_app.h"
 #include "gui_support.h"
@@ -17,6 +22,9 @@
 
 using namespace gui_testing;
 
+// Makes this test program print the application name and end, as a copy of it is asked to.
+constexpr const char* kPrintNameOption = "--print-name";
+
 class AppTest : public GuiTest {
     Q_OBJECT
 
@@ -24,9 +32,43 @@ private slots:
     void names()
     {
         // Captions read the executable's name: this test's, here; "Quorvane" for the program.
-        QCOMPARE(QApplication::applicationName(),
-                 QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("app_test"));
         QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.1"));
+    }
+
+    void aCopyCaptionsWithItsOwnName()
+    {
+        const QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("Packer.EXE"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QProcess process;
+        process.start(copy, {QString::fromLatin1(kPrintNameOption)});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("Packer\n"));
+    }
+
+    void applicationNameOf_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no extension") << "Quorvane"
+                                      << "Quorvane";
+        QTest::newRow("a copy with an extension") << "Packer.EXE"
+                                                  << "Packer";
+        QTest::newRow("only the last extension goes") << "web.packer.exe"
+                                                      << "web.packer";
+        QTest::newRow("all extension") << ".quorvane"
+                                       << ".quorvane";
+        QTest::newRow("a trailing dot") << "Packer."
+                                        << "Packer";
+    }
+
+    void applicationNameOf()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, name);
+        QCOMPARE(CPackerApp::applicationNameOf(fileName), name);
     }
 
     void startUpRunsTheWindowModally()
@@ -87,6 +129,10 @@ private slots:
 int main(int argc, char** argv)
 {
     CPackerApp app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], kPrintNameOption) == 0) {
+        std::printf("%s\n", qPrintable(QApplication::applicationName()));
+        return 0;
+    }
     AppTest test;
     return QTest::qExec(&test, argc, argv);
 }

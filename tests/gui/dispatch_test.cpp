@@ -2,6 +2,8 @@
 // window goes on.
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTest>
 #include <new>
 
@@ -34,6 +36,9 @@ private slots:
             << 0 << int(FileCause::AccessDenied) << QByteArray("/data/gr\xc3\xbc\xc3\x9f.htm")
             << QStringLiteral("Access to /data/gr\u00fc\u00df.htm was denied.")
             << int(QMessageBox::Critical);
+        QTest::newRow("a name that reads as markup")
+            << 0 << int(FileCause::NotFound) << QByteArray("<b>bold")
+            << QStringLiteral("<b>bold was not found.") << int(QMessageBox::Critical);
         QTest::newRow("out of memory") << 1 << 0 << QByteArray() << QStringLiteral("Out of memory.")
                                        << int(QMessageBox::Warning);
     }
@@ -60,6 +65,8 @@ private slots:
         QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
         QVERIFY(box.shown);
         QCOMPARE(box.text, text);
+        QCOMPARE(box.textFormat, Qt::PlainText);
+        QCOMPARE(box.shownText, text);
         QCOMPARE(int(box.icon), icon);
         QCOMPARE(box.caption, QApplication::applicationName());
         QCOMPARE(box.buttonCount, 1);
@@ -68,6 +75,35 @@ private slots:
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QVERIFY(returned);
         QVERIFY(window.isVisible() && window.isEnabled());
+    }
+
+    void boxesAreWideEnoughForTheirCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("the program's name") << QStringLiteral("Quorvane");
+        QTest::newRow("a long name") << QStringLiteral("Quorvane firmware image packer, copy");
+    }
+    // Room for the caption in a bold title font beside a window icon and three title-bar
+    // buttons, each a title bar high, as openbox and weston lay their title bars out.
+    void boxesAreWideEnoughForTheirCaption()
+    {
+        QFETCH(QString, caption);
+        const QString name = QApplication::applicationName();
+        QApplication::setApplicationName(caption);
+        QWidget window;
+        window.show();
+        const BoxSeen box = readBoxDuring([&] { ui::launchHelp(&window); });
+        QApplication::setApplicationName(name);
+        QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
+        QCOMPARE(box.caption, caption);
+
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int needed = QFontMetrics(bold).horizontalAdvance(caption) + 4 * titleBar;
+        QVERIFY2(
+            box.width >= needed,
+            qPrintable(QStringLiteral("%1 pixels wide, %2 needed").arg(box.width).arg(needed)));
     }
 
     void aCommandThatEndsWellShowsNothing()

@@ -1,9 +1,11 @@
 #include "gui_support.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -103,6 +105,12 @@ BoxSeen readBoxDuring(const std::function<void()>& action)
         auto* box = static_cast<QMessageBox*>(widget);
         seen.shown = true;
         seen.text = box->text();
+        seen.textFormat = box->textFormat();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label))
+                seen.shownText = accessible->text(QAccessible::Name);
+        }
+        seen.width = box->width();
         seen.icon = box->icon();
         seen.caption = box->windowTitle();
         seen.buttonCount = static_cast<int>(box->buttons().size());

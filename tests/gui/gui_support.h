@@ -21,6 +21,9 @@ namespace gui_testing {
 struct BoxSeen {
     bool shown = false;
     QString text;
+    Qt::TextFormat textFormat = Qt::AutoText;
+    QString shownText;  // the text as its label presents it to a screen reader
+    int width = 0;      // the box's width once shown
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption;
     int buttonCount = 0;

@@ -175,11 +175,14 @@ private slots:
     {
         QTest::addColumn<QString>("listed");
         QTest::addColumn<bool>("readOnlyImage");
-        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("report");  // %1: the folder the files are picked from
         QTest::newRow("a listed file is missing")
-            << QStringLiteral("gone.htm") << false << QStringLiteral("gone.htm was not found.");
+            << QStringLiteral("gone.htm") << false << QStringLiteral("%1/gone.htm was not found.");
+        QTest::newRow("a name that reads as markup is shown as it is spelled")
+            << QStringLiteral("<b>bold") << false << QStringLiteral("%1/<b>bold was not found.");
         QTest::newRow("a.bin may not be written")
-            << QStringLiteral("index.htm") << true << QStringLiteral("Access to %1 was denied.");
+            << QStringLiteral("index.htm") << true
+            << QStringLiteral("Access to %1/a.bin was denied.");
     }
     void fileErrors()
     {
@@ -199,14 +202,19 @@ private slots:
         if (readOnlyImage)
             QCOMPARE(::chmod(QFile::encodeName(image).constData(), 0444), 0);
 
-        writeFile(webFile(QStringLiteral("gone.htm")), "soon gone");
+        if (!readOnlyImage)
+            writeFile(webFile(listed), "soon gone");
         QCOMPARE(pick(dlg, web(), {listed}), QString());
-        QFile::remove(webFile(QStringLiteral("gone.htm")));
+        if (!readOnlyImage)
+            QFile::remove(webFile(listed));
 
         QSignalSpy moves(bar(dlg), &QProgressBar::valueChanged);
         const BoxSeen box = makeImage(dlg);
         QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
-        QCOMPARE(box.text, report.arg(image));
+        QCOMPARE(box.text, report.arg(web()));
+        // Plain text: what the label shows is the text itself, markup and all.
+        QCOMPARE(box.textFormat, Qt::PlainText);
+        QCOMPARE(box.shownText, report.arg(web()));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.caption, QApplication::applicationName());
         QCOMPARE(box.buttonCount, 1);
@@ -222,34 +230,44 @@ private slots:
         if (readOnlyImage)
             QCOMPARE(::chmod(QFile::encodeName(image).constData(), 0644), 0);
         else
-            writeFile(webFile(QStringLiteral("gone.htm")), "back");
+            writeFile(webFile(listed), "back");
         QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
         dlg.reject();
     }
 
-    void theBuildLooksInTheLastFolder()
+    void filesFromTwoFolders_data()
     {
-        // Both folders hold an index.htm; the one listed from A is read from B.
-        QVERIFY(QDir().mkdir(QStringLiteral("B")));
-        writeFile(m_folder->filePath(QStringLiteral("B/index.htm")), "BBB");
-        writeFile(m_folder->filePath(QStringLiteral("B/b.css")), "b{}");
+        QTest::addColumn<QByteArray>("decoy");  // what B holds as index.htm; null: nothing
+        QTest::newRow("the second folder holds an older index.htm") << QByteArray("BBB");
+        QTest::newRow("the second folder has no index.htm") << QByteArray();
+    }
+    // index.htm from web, then logo.gif from B: each file is read from the folder it was
+    // picked from, and a.bin lands in B, the folder picked last.
+    void filesFromTwoFolders()
+    {
+        QFETCH(QByteArray, decoy);
+        const QString b = m_folder->filePath(QStringLiteral("B"));
+        QVERIFY(QDir().mkdir(b));
+        if (!decoy.isNull())
+            writeFile(b + QStringLiteral("/index.htm"), decoy);
+        writeFile(b + QStringLiteral("/logo.gif"), "GIF89a");
+        // The copy in web is not the one picked.
+        writeFile(webFile(QStringLiteral("logo.gif")), "not this one");
 
         CPackerDlg dlg;
         dlg.show();
         QCOMPARE(pick(dlg, web(), {QStringLiteral("index.htm")}), QString());
-        QCOMPARE(pick(dlg, m_folder->filePath(QStringLiteral("B")), {QStringLiteral("b.css")}),
-                 QString());
-        QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("B")));
-        QCOMPARE(makeImage(dlg).text, QStringLiteral("Complete"));
+        QCOMPARE(pick(dlg, b, {QStringLiteral("logo.gif")}), QString());
+        auto* list = qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST));
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("/index.htm"));
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("/logo.gif"));
+        QCOMPARE(QDir::currentPath(), b);
 
-        QCOMPARE(
-            readFile(m_folder->filePath(QStringLiteral("B/a.bin"))),
-            fromHex(QStringLiteral("00 00 01 46 "
-                                   "02 00 00 00  46 01 00 00  20*12 "
-                                   "40 01 00 00  03 00 00 00  69 6e 64 65 78 2e 68 74 6d 00 20 20 "
-                                   "43 01 00 00  03 00 00 00  62 2e 63 73 73 00 20*6 "
-                                   "20*260 "
-                                   "42 42 42  62 7b 7d")));
+        const BoxSeen box = makeImage(dlg);
+        QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
+        QCOMPARE(box.text, QStringLiteral("Complete"));
+        QCOMPARE(readFile(b + QStringLiteral("/a.bin")),
+                 fromHex(QString::fromLatin1(kTwoFilesImage)));
         QVERIFY(!QFile::exists(webFile(QStringLiteral("a.bin"))));
         dlg.reject();
     }

@@ -1,6 +1,7 @@
 // The main window and the About box as the user meets them: layout, focus, keys, the window
 // menu, help and the icon.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -109,9 +110,101 @@ private slots:
                      qAbs(dlg.frameGeometry().center().y() - screen.center().y()) <= 1,
                  "the window opens centred on the screen");
 
-        const QList<QSize> sizes = dlg.windowIcon().availableSizes();
-        QVERIFY(sizes.contains(QSize(16, 16)));
-        QVERIFY(sizes.contains(QSize(32, 32)));
+        dlg.reject();
+    }
+
+    // At 2x scale a title bar asks for 64 pixels: the art, not the 32-pixel image blown up.
+    void windowIconHasEverySize()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        const QIcon icon = dlg.windowIcon();
+        QCOMPARE(icon.availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+        const QImage art(QStringLiteral(":/icons/quorvane-32.png"));
+        for (const int size : {64, 128}) {
+            const QImage image = icon.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            // The larger art is the 32-pixel art with each pixel repeated, never smoothed.
+            QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+                     art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_ARGB32));
+        }
+        dlg.reject();
+    }
+
+    // What a screen reader reads for each control; nothing on the screen changes.
+    void accessibleNames()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        const auto name = [](QObject* object) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+            return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("(none)");
+        };
+        const auto role = [](QObject* object) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+            return accessible ? accessible->role() : QAccessible::NoRole;
+        };
+        QCOMPARE(name(dlg.control(res::IDC_FILE_LIST)), QStringLiteral("Selected Files"));
+        QCOMPARE(name(dlg.control(res::IDC_PROGRESS)), QStringLiteral("Progress"));
+        QCOMPARE(role(dlg.control(res::IDC_PROGRESS)), QAccessible::ProgressBar);
+        QCOMPARE(name(dlg.control(res::IDOK)), QStringLiteral("Exit"));
+        QCOMPARE(name(dlg.control(res::IDC_MAKE_IMAGE)), QStringLiteral("Make Image"));
+        QCOMPARE(name(dlg.control(res::IDC_ADD_FILES)), QStringLiteral("Add Files"));
+        QCOMPARE(name(&dlg), QStringLiteral("Quorvane"));
+        auto* bar = qobject_cast<QProgressBar*>(dlg.control(res::IDC_PROGRESS));
+        QVERIFY(!bar->isTextVisible());
+
+        CAboutBox about(&dlg);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QStringList iconNames;
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            if (role(label) == QAccessible::Graphic)
+                iconNames << name(label);
+        }
+        QCOMPARE(iconNames, QStringList{QStringLiteral("Quorvane")});
+        about.reject();
+        dlg.reject();
+    }
+
+    // The list shows its selection only while it has the focus.
+    void selectionShowsOnlyWithTheFocus()
+    {
+        CPackerDlg dlg;
+        QVERIFY(showAndActivate(dlg));
+        auto* list = qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST));
+        auto* item = new QTreeWidgetItem({QStringLiteral("/index.htm")});
+        list->addTopLevelItem(item);
+        item->setSelected(true);
+        const QPalette standard = QApplication::palette(list);
+        const QColor highlight = standard.color(QPalette::Active, QPalette::Highlight);
+        const QColor base = standard.color(QPalette::Active, QPalette::Base);
+        QVERIFY(highlight != base);
+        // The row's colour at its right end, clear of the name.
+        const auto rowColour = [&] {
+            const QRect row = list->visualItemRect(item);
+            const QImage image = list->viewport()->grab().toImage();
+            return image.pixelColor(list->viewport()->width() - 4, row.center().y());
+        };
+        // The style shades the highlight by a step or two.
+        const auto highlighted = [&](const QColor& colour) {
+            return qAbs(colour.red() - highlight.red()) <= 4 &&
+                   qAbs(colour.green() - highlight.green()) <= 4 &&
+                   qAbs(colour.blue() - highlight.blue()) <= 4;
+        };
+
+        list->setFocus(Qt::TabFocusReason);
+        QVERIFY(list->hasFocus());
+        QVERIFY2(highlighted(rowColour()), qPrintable(rowColour().name()));
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(!list->hasFocus());
+        QVERIFY(item->isSelected());
+        QCOMPARE(rowColour(), base);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(list->hasFocus());
+        QVERIFY2(highlighted(rowColour()), qPrintable(rowColour().name()));
         dlg.reject();
     }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Checks Quorvane as a user gets it, not as the build leaves it: installs a Release build into a
-# staging folder and validates what lands there, then builds the Debian package, installs it on
-# this machine, runs both programs from /usr/bin and removes the package again.
+# staging folder and validates what lands there, builds and inspects the Debian package, runs
+# both programs and builds a firmware project against the staged CMake package. Under CI=true,
+# or with QUORVANE_INSTALL_DEB=1, it also installs the package on this machine, runs the
+# programs from /usr/bin, builds the firmware project against the installed CMake package and
+# removes the package again; otherwise it leaves the machine's packages alone.
 #
 # Build folders: QUORVANE_INSTALL_BUILD_DIR (default build-install) and QUORVANE_PACK_DIR
 # (default build-pack), both relative to the source tree. Installing the package needs root;
@@ -35,11 +38,16 @@ finish() {
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
+install_deb=no
+[ "${CI:-}" = true ] || [ "${QUORVANE_INSTALL_DEB:-0}" = 1 ] && install_deb=yes
+
 work=$(mktemp -d)
 installed_package=no
 gui_pid=
+xvfb_pid=
 cleanup() {
   [ -n "$gui_pid" ] && kill -KILL "$gui_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
   if [ "$installed_package" = yes ]; then
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y quorvane >/dev/null 2>&1
   fi
@@ -79,7 +87,11 @@ else
   finish
 fi
 
-expected_files=(usr/bin/quorvane-pack usr/share/man/man1/quorvane-pack.1.gz)
+package_dir=usr/share/cmake/Quorvane
+expected_files=(usr/bin/quorvane-pack usr/share/man/man1/quorvane-pack.1.gz
+                "$package_dir/QuorvaneConfig.cmake" "$package_dir/QuorvaneConfigVersion.cmake"
+                "$package_dir/QuorvaneImage.cmake" "$package_dir/QuorvaneTargets.cmake"
+                "$package_dir/QuorvaneTargets-release.cmake")
 if [ "$gui" = yes ]; then
   expected_files+=(usr/bin/Quorvane
                    "usr/share/applications/$app_id.desktop"
@@ -176,6 +188,16 @@ if [ "$gui" = yes ]; then
   fi
 fi
 
+# --- the CMake package -----------------------------------------------------------------------
+
+# A firmware build that finds the staged package through its prefix.
+if output=$(bash tests/cmake_package/run.sh "$work/cmake-stage" "$stage/$package_dir" \
+                 "$stage/usr/bin/quorvane-pack" -DCMAKE_PREFIX_PATH="$stage/usr" 2>&1); then
+  pass "CMake package from the staged install: quorvane_add_image() builds the image"
+else
+  fail "CMake package from the staged install" "$output"
+fi
+
 # --- the manual page --------------------------------------------------------------------------
 
 page=$stage/usr/share/man/man1/quorvane-pack.1.gz
@@ -266,31 +288,37 @@ else
   fail "package holds the staged files under /usr" "missing: ${missing[*]}"
 fi
 
-# --- the installed package --------------------------------------------------------------------
+# --- the installed package, or the staged programs -------------------------------------------
 
-if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q 'install ok installed'; then
-  fail "quorvane is not installed before the check" \
-       "the check installs and removes the package itself; remove it first"
-  finish
-fi
-packages_before=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' |
-                  awk '$2 ~ /^.i/ { print $1 }' | sort)
+bin=$stage/usr/bin
+if [ "$install_deb" = yes ]; then
+  if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q 'install ok installed'; then
+    fail "quorvane is not installed before the check" \
+         "the check installs and removes the package itself; remove it first"
+    finish
+  fi
+  packages_before=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' |
+                    awk '$2 ~ /^.i/ { print $1 }' | sort)
 
-cp "$deb" "$work/"
-installed_package=yes
-if output=$(cd "$work" && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-                             apt-get install -y "./$(basename "$deb")" 2>&1); then
-  pass "apt-get install ./$(basename "$deb")"
+  cp "$deb" "$work/"
+  installed_package=yes
+  if output=$(cd "$work" && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+                               apt-get install -y "./$(basename "$deb")" 2>&1); then
+    pass "apt-get install ./$(basename "$deb")"
+  else
+    fail "apt-get install ./$(basename "$deb")" "$(printf '%s\n' "$output" | tail -n 20)"
+    finish
+  fi
+  bin=/usr/bin
 else
-  fail "apt-get install ./$(basename "$deb")" "$(printf '%s\n' "$output" | tail -n 20)"
-  finish
+  echo "install check: programs run from $bin (the package is installed only under CI=true or QUORVANE_INSTALL_DEB=1)"
 fi
 
-output=$(timeout 10 /usr/bin/quorvane-pack --version 2>&1)
+output=$(timeout 10 "$bin/quorvane-pack" --version 2>&1)
 if [ "$output" = "quorvane-pack 1.0.0.1" ]; then
-  pass "/usr/bin/quorvane-pack --version"
+  pass "$bin/quorvane-pack --version"
 else
-  fail "/usr/bin/quorvane-pack --version" "$output"
+  fail "$bin/quorvane-pack --version" "$output"
 fi
 
 # Two files packed from the installed program: index.htm (10 bytes) and logo.gif (3 bytes)
@@ -305,29 +333,41 @@ expected_hex+="40010000""0a000000""696e6465782e68746d002020"
 expected_hex+="4a010000""03000000""6c6f676f2e67696600202020"
 expected_hex+="$free_entries"
 expected_hex+="3c703e68693c2f703e0a""474946"
-output=$(cd "$work/pack" && timeout 10 /usr/bin/quorvane-pack create index.htm logo.gif 2>&1)
+output=$(cd "$work/pack" && timeout 10 "$bin/quorvane-pack" create index.htm logo.gif 2>&1)
 status=$?
 actual_hex=$(od -An -v -tx1 "$work/pack/a.bin" 2>/dev/null | tr -d ' \n')
 length=$(stat -c %s "$work/pack/a.bin" 2>/dev/null)
 if [ $status -eq 0 ] && [ -z "$output" ] && [ "$length" = 337 ] &&
    [ "$actual_hex" = "$expected_hex" ]; then
-  pass "/usr/bin/quorvane-pack create: a.bin of 337 bytes, bytes as expected"
+  pass "$bin/quorvane-pack create: a.bin of 337 bytes, bytes as expected"
 else
-  fail "/usr/bin/quorvane-pack create" \
+  fail "$bin/quorvane-pack create" \
        "exit $status, output '$output', length ${length:-none}
 expected $expected_hex
 actual   $actual_hex"
 fi
 
+# The three lines of a firmware build, with nothing but the package to find them.
+if [ "$install_deb" = yes ]; then
+  if output=$(env -u CMAKE_PREFIX_PATH -u Quorvane_DIR bash tests/cmake_package/run.sh \
+                  "$work/cmake-deb" "/$package_dir" /usr/bin/quorvane-pack 2>&1); then
+    pass "CMake package from the installed package: found in /$package_dir, builds the image"
+  else
+    fail "CMake package from the installed package" "$output"
+  fi
+fi
+
 # Slimmed-down container images tell dpkg to leave every manual page out.
-if grep -rqs '^path-exclude=*/usr/share/man' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.cfg.d; then
+if [ "$install_deb" = yes ] &&
+   grep -rqs '^path-exclude=*/usr/share/man' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.cfg.d; then
   echo "SKIP: man finds the installed page (dpkg here leaves /usr/share/man out)"
 else
-  output=$(man -w quorvane-pack 2>&1)
-  if [ "$output" = /usr/share/man/man1/quorvane-pack.1.gz ]; then
-    pass "man finds the installed page"
+  man_root=${bin%/bin}/share/man
+  output=$(man -M "$man_root" -w quorvane-pack 2>&1)
+  if [ "$output" = "$man_root/man1/quorvane-pack.1.gz" ]; then
+    pass "man finds the page in $man_root"
   else
-    fail "man finds the installed page" "$output"
+    fail "man finds the page in $man_root" "$output"
   fi
 fi
 
@@ -338,7 +378,7 @@ if [ "$gui" = yes ]; then
   # Under offscreen the window must come up and keep running: nothing on stderr, still alive
   # after 3 seconds, and ended by our signal rather than by a crash of its own.
   (cd "$work/gui" && exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" \
-                          /usr/bin/Quorvane >"$work/gui.out" 2>"$work/gui.err") &
+                          "$bin/Quorvane" >"$work/gui.out" 2>"$work/gui.err") &
   gui_pid=$!
   sleep 3
   if kill -0 "$gui_pid" 2>/dev/null; then
@@ -353,9 +393,9 @@ if [ "$gui" = yes ]; then
   fi
   gui_pid=
   if [ "$alive" = yes ] && [ $status -eq 143 ] && [ ! -s "$work/gui.err" ]; then
-    pass "/usr/bin/Quorvane runs under offscreen, stderr clean"
+    pass "$bin/Quorvane runs under offscreen, stderr clean"
   else
-    fail "/usr/bin/Quorvane runs under offscreen" \
+    fail "$bin/Quorvane runs under offscreen" \
          "still running after 3 s: $alive, exit status $status, stderr:
 $(cat "$work/gui.err")"
   fi
@@ -364,7 +404,7 @@ $(cat "$work/gui.err")"
   # window proves that the window was built, laid out and painted.
   mkdir "$work/frames"
   (cd "$work/frames" && exec env QT_QPA_PLATFORM=minimal QT_DEBUG_BACKINGSTORE=1 \
-                            XDG_RUNTIME_DIR="$work/runtime" /usr/bin/Quorvane \
+                            XDG_RUNTIME_DIR="$work/runtime" "$bin/Quorvane" \
                             >/dev/null 2>"$work/frames.err") &
   gui_pid=$!
   for _ in $(seq 1 30); do
@@ -379,33 +419,69 @@ $(cat "$work/gui.err")"
   frame_type=$(file -b "${frame:-/dev/null}")
   if [[ $frame_type =~ PNG\ image\ data,\ ([0-9]+)\ x\ ([0-9]+) ]] &&
      [ "${BASH_REMATCH[1]}" -ge 100 ] && [ "${BASH_REMATCH[2]}" -ge 100 ]; then
-    pass "/usr/bin/Quorvane shows its window (${BASH_REMATCH[1]} x ${BASH_REMATCH[2]} frame)"
+    pass "$bin/Quorvane shows its window (${BASH_REMATCH[1]} x ${BASH_REMATCH[2]} frame)"
   else
-    fail "/usr/bin/Quorvane shows its window" "frame: ${frame:-none} ($frame_type)
+    fail "$bin/Quorvane shows its window" "frame: ${frame:-none} ($frame_type)
 $(grep -v '^QMinimalBackingStore' "$work/frames.err")"
+  fi
+
+  # A desktop matches a running window to its launcher by the window's X11 class, which the
+  # desktop entry names. The window on an X server of its own, read back with xprop.
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 1 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  display=:$(head -n 1 "$work/display" 2>/dev/null)
+  (cd "$work/gui" && exec env DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+                          XDG_RUNTIME_DIR="$work/runtime" "$bin/Quorvane" >/dev/null 2>&1) &
+  gui_pid=$!
+  class_line=
+  for _ in $(seq 1 50); do
+    class_line=$(xprop -display "$display" -name Quorvane WM_CLASS 2>/dev/null) && break
+    sleep 0.1
+  done
+  kill -TERM "$gui_pid" 2>/dev/null
+  wait "$gui_pid" 2>/dev/null
+  gui_pid=
+  kill -TERM "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+  # WM_CLASS(STRING) = "instance", "class"
+  window_class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' <<<"$class_line")
+  if [ -n "$wm_class" ] && [ "$wm_class" = "$window_class" ]; then
+    pass "desktop entry's StartupWMClass is the window's class ($window_class)"
+  else
+    fail "desktop entry's StartupWMClass is the window's class" \
+         "StartupWMClass=$wm_class; the window (display $display): ${class_line:-not found}"
   fi
 fi
 
 # --- leave the machine as it was --------------------------------------------------------------
 
-output=$("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y quorvane 2>&1)
-status=$?
-installed_package=no
-# Whatever the package pulled in goes with it.
-packages_after=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' |
-                 awk '$2 ~ /^.i/ { print $1 }' | sort)
-pulled_in=$(comm -13 <(echo "$packages_before") <(echo "$packages_after"))
-if [ -n "$pulled_in" ]; then
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y $pulled_in >/dev/null 2>&1
+if [ "$install_deb" = yes ]; then
+  output=$("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y quorvane 2>&1)
+  status=$?
+  installed_package=no
+  # Whatever the package pulled in goes with it.
   packages_after=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' |
                    awk '$2 ~ /^.i/ { print $1 }' | sort)
-fi
-if [ $status -eq 0 ] && [ ! -e /usr/bin/quorvane-pack ] && [ ! -e /usr/bin/Quorvane ] &&
-   [ "$packages_before" = "$packages_after" ]; then
-  pass "package removed, installed packages as before${pulled_in:+ (also removed: $(echo $pulled_in))}"
-else
-  fail "package removed, installed packages as before" "$output
+  pulled_in=$(comm -13 <(echo "$packages_before") <(echo "$packages_after"))
+  if [ -n "$pulled_in" ]; then
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y $pulled_in >/dev/null 2>&1
+    packages_after=$(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' |
+                     awk '$2 ~ /^.i/ { print $1 }' | sort)
+  fi
+  if [ $status -eq 0 ] && [ ! -e /usr/bin/quorvane-pack ] && [ ! -e /usr/bin/Quorvane ] &&
+     [ "$packages_before" = "$packages_after" ]; then
+    pass "package removed, installed packages as before${pulled_in:+ (also removed: $(echo $pulled_in))}"
+  else
+    fail "package removed, installed packages as before" "$output
 changed: $(diff <(echo "$packages_before") <(echo "$packages_after"))"
+  fi
 fi
 
 finish

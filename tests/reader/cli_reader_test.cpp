@@ -1,8 +1,10 @@
 // quorvane-pack list, verify, extract and check, run as the built binary.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +23,13 @@ using namespace reader_testing;
 namespace fs = std::filesystem;
 
 const std::string kPack = QUORVANE_PACK;
+
+// The folder "out" as extract's reports join it to a name.
+#ifdef _WIN32
+const std::string kOut = "out\\";
+#else
+const std::string kOut = "out/";
+#endif
 
 class PackVerify : public TempFolderTest {};
 
@@ -112,17 +121,14 @@ TEST_F(PackVerify, NamesTheFirstBrokenInvariant)
 TEST_F(PackVerify, ReportsFilesThatAreNotImageFiles)
 {
     fs::create_directory("folder");
-    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         int exitCode;
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"verify", "missing.bin"}, 3, "quorvane-pack: missing.bin was not found.\n"},
         {{"verify", "folder"}, 3, "quorvane-pack: Access to folder was denied.\n"},
-        // Must not wait for a writer.
-        {{"verify", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"},
-        {{"list", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"},
         {{"verify"}, 2, "quorvane-pack: no image given\n"},
         {{"list", "a.bin", "b.bin"}, 2, "quorvane-pack: only one image may be given\n"},
         {{"list", "-v", "a.bin"}, 2, "quorvane-pack: unknown option -v\n"},
@@ -135,6 +141,15 @@ TEST_F(PackVerify, ReportsFilesThatAreNotImageFiles)
          "quorvane-pack: only one image may be given\n"},
         {{"verify", "--", "a.bin", "b.bin"}, 2, "quorvane-pack: only one image may be given\n"},
     };
+#ifdef _WIN32
+    cases.push_back({{"verify", "NUL"}, 3, "quorvane-pack: Access to NUL was denied.\n"});
+    cases.push_back({{"list", "nul"}, 3, "quorvane-pack: Access to nul was denied.\n"});
+#else
+    // Must not wait for a writer.
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    cases.push_back({{"verify", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"});
+    cases.push_back({{"list", "fifo"}, 3, "quorvane-pack: Access to fifo was denied.\n"});
+#endif
     const std::string hint = "Try 'quorvane-pack --help' for more information.\n";
     for (const auto& row : cases) {
         SCOPED_TRACE(row.args.back());
@@ -296,10 +311,11 @@ TEST_F(PackExtract, GivesBackWhatCreatePacked)
 
 TEST_F(PackExtract, RefusesUnsafeNamesAndWritesNothingOfThem)
 {
-    const struct {
+    struct Case {
         const char* name;  // as entry 1's name field
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"2E 00 20 20 20 20 20 20 20 20 20 20",
          "quorvane-pack: entry 1: refused the name \".\": it names a folder\n"},
         {"2E 2E 00 20 20 20 20 20 20 20 20 20",
@@ -316,6 +332,20 @@ TEST_F(PackExtract, RefusesUnsafeNamesAndWritesNothingOfThem)
          "quorvane-pack: a.bin: entry 1: name byte 3 is 0x6c after the terminating zero, not "
          "0x20\n"},
     };
+#ifdef _WIN32
+    // What Windows reads as a separator, a device or another name than the one stored.
+    const std::vector<Case> windows = {
+        {"2E 2E 5C 65 76 69 6C 00 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"..\\\\evil\": it contains \"\\\"\n"},
+        {"43 3A 65 76 69 6C 00 20 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"C:evil\": it contains \":\"\n"},
+        {"6E 75 6C 2E 67 69 66 00 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"nul.gif\": it is a device name\n"},
+        {"6C 6F 67 6F 2E 00 20 20 20 20 20 20",
+         "quorvane-pack: entry 1: refused the name \"logo.\": it ends in a dot\n"},
+    };
+    cases.insert(cases.end(), windows.begin(), windows.end());
+#endif
     for (const auto& row : cases) {
         SCOPED_TRACE(row.err);
         Bytes file = validImage();
@@ -337,28 +367,60 @@ TEST_F(PackExtract, RefusesUnsafeNamesAndWritesNothingOfThem)
     }
 }
 
+TEST_F(PackExtract, AUtf8NameComesBackUnderItsOwnNameInAUtf8Folder)
+{
+    const std::string name = "caf\xC3\xA9.htm";        // "café.htm"
+    const std::string folder = "d\xC3\xA9p\xC3\xB4t";  // "dépôt"
+    writeFile(utf8Path(name), pattern(5, 1));
+    ASSERT_EQ(runProgram(kPack, {"create", name}).exitCode, 0);
+    const Bytes image = readFile("a.bin");
+    EXPECT_EQ(Bytes(image.begin() + 32, image.begin() + 44),
+              fromHex("63 61 66 C3 A9 2E 68 74 6D 00 20 20"));
+    const RunResult listed = runProgram(kPack, {"list", "a.bin"});
+    EXPECT_EQ(listed.out,
+              " 0     320       5  caf\\xc3\\xa9.htm\n"
+              "325 bytes in the image, 5 used by files, 130747 left of 131072\n");
+
+    fs::create_directory(utf8Path(folder));
+    const RunResult extracted = runProgram(kPack, {"extract", "a.bin", "-C", folder});
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err;
+    EXPECT_EQ(readFile(utf8Path(folder + "/" + name)), pattern(5, 1));
+    // A second run finds the file by the same name.
+    EXPECT_EQ(runProgram(kPack, {"extract", "a.bin", "-C", folder}).exitCode, 1);
+}
+
 TEST_F(PackExtract, NeverWritesThroughWhatStandsAtAName)
 {
     writeFile("a.bin", validImage());
     writeFile("outside.gif", pattern(7, 9));
-    const struct {
+    const std::string link = "quorvane-pack: entry 1: " + kOut +
+                             "logo.gif is a symbolic link; it is neither followed "
+                             "nor replaced\n";
+    struct Case {
         const char* stands;
-        std::function<void()> make;
+        std::function<bool()> make;  // false: this system cannot make it
         std::string err;
-    } cases[] = {
-        {"link to a file outside", [] { fs::create_symlink("../outside.gif", "out/logo.gif"); },
-         "quorvane-pack: entry 1: out/logo.gif is a symbolic link; it is neither followed nor "
-         "replaced\n"},
-        {"dangling link", [] { fs::create_symlink("../made.gif", "out/logo.gif"); },
-         "quorvane-pack: entry 1: out/logo.gif is a symbolic link; it is neither followed nor "
-         "replaced\n"},
-        {"folder", [] { fs::create_directory("out/logo.gif"); },
-         "quorvane-pack: entry 1: out/logo.gif exists and is not a regular file\n"},
     };
-    for (const auto& row : cases) {
+    std::vector<Case> cases = {
+        {"folder", [] { return fs::create_directory("out/logo.gif"); },
+         "quorvane-pack: entry 1: " + kOut + "logo.gif exists and is not a regular file\n"},
+    };
+    const bool linksWork = [] {
+        fs::create_directory("out");
+        const bool made = makeSymlink("../outside.gif", "out/logo.gif");
+        fs::remove_all("out");
+        return made;
+    }();
+    if (linksWork) {
+        cases.push_back({"link to a file outside",
+                         [] { return makeSymlink("../outside.gif", "out/logo.gif"); }, link});
+        cases.push_back(
+            {"dangling link", [] { return makeSymlink("../made.gif", "out/logo.gif"); }, link});
+    }
+    for (const Case& row : cases) {
         SCOPED_TRACE(row.stands);
         fs::create_directory("out");
-        row.make();
+        ASSERT_TRUE(row.make());
         const RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out", "--force"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, row.err);
@@ -368,6 +430,8 @@ TEST_F(PackExtract, NeverWritesThroughWhatStandsAtAName)
         EXPECT_FALSE(fs::exists("made.gif"));
         fs::remove_all("out");
     }
+    if (!linksWork)
+        GTEST_SKIP() << kNoSymlinks;
 }
 
 TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
@@ -378,8 +442,8 @@ TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
 
     RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              "quorvane-pack: entry 1: out/logo.gif already exists; use --force to overwrite it\n");
+    EXPECT_EQ(run.err, "quorvane-pack: entry 1: " + kOut +
+                           "logo.gif already exists; use --force to overwrite it\n");
     EXPECT_EQ(readFile("out/logo.gif"), fromHex("01 02 03"));
     EXPECT_EQ(readFile("out/index.htm"), fromHex("3C 68 74 6D 6C 3E 68 69 3C 2F"));
 
@@ -393,7 +457,8 @@ TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
     // like any refused entry it leaves the entries after it to be written.
     writeFile("out/logo.gif", fromHex("01 02 03"));
     writeFile("out/abcdefgh.htm", fromHex("04 05"));
-    ASSERT_EQ(::chmod("out/logo.gif", 0444), 0);
+    fs::permissions("out/logo.gif",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     run = runProgram(kPack, {"extract", "--force", "a.bin", "-C", "out"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
@@ -416,9 +481,8 @@ TEST_F(PackExtract, ALaterEntryOfTheSameNameNeedsForce)
 
     RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(
-        run.err,
-        "quorvane-pack: entry 1: out/index.htm already exists; use --force to overwrite it\n");
+    EXPECT_EQ(run.err, "quorvane-pack: entry 1: " + kOut +
+                           "index.htm already exists; use --force to overwrite it\n");
     EXPECT_EQ(readFile("out/index.htm"), pattern(10, 1));
 
     run = runProgram(kPack, {"extract", "a.bin", "-C", "forced", "--force"});
@@ -427,6 +491,8 @@ TEST_F(PackExtract, ALaterEntryOfTheSameNameNeedsForce)
     EXPECT_EQ(listFolder("forced"), std::vector<std::string>{"index.htm"});
 }
 
+#ifndef _WIN32
+// Windows takes no control bytes in a file name, and has no exchanging rename.
 TEST_F(PackExtract, NamesWithTerminalControlsAreEscapedInFileErrors)
 {
     // ESC [2J (clear the screen), ESC ]0;X BEL (retitle the terminal).
@@ -517,6 +583,7 @@ TEST_F(PackExtract, AFolderOnTheWaySwappedForALinkNeverSendsEntriesElsewhere)
     }
     RecordProperty("runs into the decoy", swapped);
 }
+#endif  // !_WIN32
 
 TEST_F(PackExtract, RefusesAnInvalidImageOrAMissingFolderBeforeWritingAnything)
 {

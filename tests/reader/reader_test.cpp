@@ -1,8 +1,6 @@
 // The image reader on its own: bounded reads, files that change under it, and unsafe names.
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <string>
 
 #include "image/reader.h"
@@ -18,12 +16,8 @@ class ReadImageFile : public TempFolderTest {};
 TEST_F(ReadImageFile, ReadsNoMoreThanAFullImageFileOfAHugeFile)
 {
     // Sparse, so the test costs no disk: a gigabyte that claims an image of 0x00020000 bytes.
-    const int fd = ::open("huge.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    const Bytes prefix = fromHex("00 02 00 00");
-    ASSERT_EQ(::write(fd, prefix.data(), prefix.size()), 4);
-    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
-    ::close(fd);
+    writeFile("huge.bin", fromHex("00 02 00 00"));
+    std::filesystem::resize_file("huge.bin", std::uintmax_t{1} << 30);
 
     const image::ImageFile file = image::readImageFile("huge.bin");
     EXPECT_EQ(file.size, std::uint64_t{1} << 30);

@@ -1,0 +1,205 @@
+// The window's two waits a user notices, on whatever platform QT_QPA_PLATFORM names:
+//  - from the click on Make Image to the "Complete" box being painted, for a full image
+//    (15 files, 131072 bytes), the same window making it again and again;
+//  - from the start of the program to its window being painted: this program starts itself
+//    again, and the copy runs the start-up routine as main() does, reports the moment the
+//    window first paints and closes it.
+// Prints the median, the fastest and the slowest of each, in milliseconds.
+//
+//   window_bench [RUNS]    (default 11)
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/packer_app.h"
+#include "res/resource.h"
+#include "ui/packer_dlg.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFiles = 15;
+constexpr int kImageBytes = 131072;
+constexpr int kHeaderBytes = 320;
+constexpr const char* kChildOption = "--child-start";
+
+// Nanoseconds on the clock every process of the machine shares.
+long long now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void report(const char* what, std::vector<double> milliseconds)
+{
+    if (milliseconds.empty()) {
+        std::printf("%s: no run succeeded\n", what);
+        return;
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%s: median %.1f ms, fastest %.1f ms, slowest %.1f ms (%zu runs)\n", what,
+                milliseconds[milliseconds.size() / 2], milliseconds.front(), milliseconds.back(),
+                milliseconds.size());
+}
+
+// Calls `onPaint` at the first paint of a widget of class `className`, once.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(const char* className, std::function<void(QWidget*)> onPaint)
+        : m_className(className), m_onPaint(std::move(onPaint))
+    {
+    }
+    void rearm() { m_seen = false; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            watched->inherits(m_className)) {
+            m_seen = true;
+            m_onPaint(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    const char* m_className;
+    std::function<void(QWidget*)> m_onPaint;
+    bool m_seen = false;
+};
+
+// The copy this program starts: the start-up routine, with the moment the window first paints
+// written to standard output.
+int runChild(int argc, char** argv)
+{
+    CPackerApp app(argc, argv);
+    long long painted = 0;
+    FirstPaint first("CPackerDlg", [&](QWidget* window) {
+        painted = now();
+        QTimer::singleShot(0, window, [window] { static_cast<QDialog*>(window)->reject(); });
+    });
+    app.installEventFilter(&first);
+    app.InitInstance();
+    std::printf("%lld\n", painted);
+    return painted != 0 ? 0 : 1;
+}
+
+// Milliseconds from starting a copy of this program to its window's first paint; negative
+// when the copy failed.
+double timeStart(const char* self)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::string path = self;
+    std::string option = kChildOption;
+    char* args[] = {path.data(), option.data(), nullptr};
+    pid_t child = 0;
+    const long long started = now();
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string output;
+    char buffer[64];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(std::atoll(output.c_str()) - started) / 1e6;
+}
+
+// 15 files that fill the image to its last byte, listed in the window as Add Files lists them.
+void listFullImage(CPackerDlg& dlg, const QString& folder)
+{
+    auto* list = qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST));
+    const int each = (kImageBytes - kHeaderBytes) / kFiles;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("page%1.htm").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const int size = i + 1 < kFiles ? each : kImageBytes - kHeaderBytes - each * (kFiles - 1);
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size)
+            std::abort();
+        list->addTopLevelItem(new QTreeWidgetItem({QLatin1Char('/') + name}));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], kChildOption) == 0)
+        return runChild(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+
+    std::vector<double> starts;
+    for (int i = 0; i < runs; ++i) {
+        const double took = timeStart(argv[0]);
+        if (took >= 0)
+            starts.push_back(took);
+    }
+
+    CPackerApp app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+        return 1;
+    std::vector<double> clicks;
+    {
+        CPackerDlg dlg;
+        dlg.show();
+        listFullImage(dlg, folder.path());
+        auto* makeImage = qobject_cast<QAbstractButton*>(dlg.control(res::IDC_MAKE_IMAGE));
+        long long clicked = 0;
+        QString text;
+        FirstPaint first("QMessageBox", [&](QWidget* box) {
+            clicks.push_back(static_cast<double>(now() - clicked) / 1e6);
+            text = static_cast<QMessageBox*>(box)->text();
+            QTimer::singleShot(0, box, [box] { static_cast<QMessageBox*>(box)->accept(); });
+        });
+        app.installEventFilter(&first);
+        // Let the window come up and settle before the first click.
+        QTimer::singleShot(200, &dlg, [&] {
+            for (int i = 0; i < runs; ++i) {
+                first.rearm();
+                clicked = now();
+                makeImage->click();
+                if (text != QLatin1String("Complete")) {
+                    std::printf("the build said \"%s\"\n", qPrintable(text));
+                    break;
+                }
+            }
+            dlg.reject();
+        });
+        dlg.exec();
+        app.removeEventFilter(&first);
+    }
+
+    const QString platform = QGuiApplication::platformName();
+    std::printf("platform %s\n", qPrintable(platform));
+    report("  click on Make Image to the \"Complete\" box painted", clicks);
+    report("  program start to the window painted", starts);
+    return clicks.size() == static_cast<std::size_t>(runs) ? 0 : 1;
+}

@@ -1,0 +1,73 @@
+#include <windows.h>
+
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "entry_name.h"
+
+namespace platform {
+
+namespace {
+
+// Whether `name` is, before its first dot, one of the names Windows gives its devices in every
+// folder (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9), in any case.
+bool isDeviceName(std::string_view name)
+{
+    std::string stem(name.substr(0, name.find('.')));
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    constexpr std::array kDevices{"CON", "PRN", "AUX", "NUL"};
+    for (const char* device : kDevices) {
+        if (stem == device)
+            return true;
+    }
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+bool isUtf8(std::string_view name)
+{
+    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(),
+                                 static_cast<int>(name.size()), nullptr, 0) > 0;
+}
+
+}  // namespace
+
+std::string_view unsafeNameReason(std::string_view name) noexcept
+{
+    if (name.empty())
+        return "it is empty";
+    if (name == "." || name == "..")
+        return "it names a folder";
+    if (name.find('/') != std::string_view::npos)
+        return "it contains \"/\"";
+    if (name.find('\0') != std::string_view::npos)
+        return "it contains a NUL byte";
+    // What Windows reads as a separator, a drive, a stream, a wildcard or a redirection.
+    static constexpr std::string_view kReserved = "\\<>:\"|?*";
+    static constexpr std::array<std::string_view, kReserved.size()> kReasons{
+        "it contains \"\\\"", "it contains \"<\"", "it contains \">\"", "it contains \":\"",
+        "it contains '\"'",   "it contains \"|\"", "it contains \"?\"", "it contains \"*\""};
+    for (std::size_t i = 0; i < kReserved.size(); ++i) {
+        if (name.find(kReserved[i]) != std::string_view::npos)
+            return kReasons[i];
+    }
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return "it contains a control byte";
+    }
+    // Windows drops a trailing dot or space, which would name another file.
+    if (name.back() == '.')
+        return "it ends in a dot";
+    if (name.back() == ' ')
+        return "it ends in a space";
+    if (isDeviceName(name))
+        return "it is a device name";
+    // The names are written in UTF-16: bytes that are no UTF-8 spell no name at all.
+    if (!isUtf8(name))
+        return "it is not UTF-8";
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#include "process.h"
+
+namespace platform {
+
+std::vector<std::string> arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void prepareStandardStreams()
+{
+    // The streams already carry bytes as written.
+}
+
+}  // namespace platform

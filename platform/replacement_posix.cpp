@@ -158,6 +158,24 @@ struct HeldOpen {
     int fd;
 };
 
+// The first free name of this layer's pattern in `folder` for the file that `make` puts at it
+// (true when it did, errno set when not), guarded so that a killing signal removes it.
+template <typename Make>
+std::string takeTemporaryName(int folder, const std::string& target, Make make)
+{
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string name = temporaryName(attempt);
+        // Guarded before it exists: a signal between the two finds nothing of ours to remove.
+        guardTemporary(folder, name.c_str());
+        if (make(name.c_str()))
+            return name;
+        const int error = errno;
+        releaseTemporary();
+        if (error != EEXIST || attempt == 99)
+            fail(error, target);
+    }
+}
+
 void writeAll(int fd, iovec* parts, int count, const std::string& name)
 {
     for (;;) {
@@ -281,20 +299,11 @@ void FileReplacement::createTemporary()
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         fail(errno, m_target);
-    for (unsigned attempt = 0;; ++attempt) {
-        m_temporary = temporaryName(attempt);
-        // Guarded before it exists: a signal between the two finds nothing of ours to remove.
-        guardTemporary(folder, m_temporary.c_str());
-        fd = ::openat(folder, m_temporary.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd >= 0)
-            break;
-        const int error = errno;
-        releaseTemporary();
-        m_temporary.clear();
-        if (error != EEXIST || attempt == 99)
-            fail(error, m_target);
-    }
+    m_temporary = takeTemporaryName(folder, m_target, [&](const char* name) {
+        fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                      0600);
+        return fd >= 0;
+    });
     m_file.m_handle = fd;
 }
 
@@ -347,18 +356,9 @@ void FileReplacement::commit()
     if (m_temporary.empty()) {
         // The unnamed file gets a private name for as long as the rename takes.
         const std::string link = procLink(descriptor(m_file.m_handle));
-        for (unsigned attempt = 0;; ++attempt) {
-            m_temporary = temporaryName(attempt);
-            guardTemporary(folder, m_temporary.c_str());
-            if (::linkat(AT_FDCWD, link.c_str(), folder, m_temporary.c_str(), AT_SYMLINK_FOLLOW) ==
-                0)
-                break;
-            const int error = errno;
-            releaseTemporary();
-            m_temporary.clear();
-            if (error != EEXIST || attempt == 99)
-                fail(error, m_target);
-        }
+        m_temporary = takeTemporaryName(folder, m_target, [&](const char* name) {
+            return ::linkat(AT_FDCWD, link.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
+        });
     }
     if (::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) != 0)
         fail(errno, m_target);

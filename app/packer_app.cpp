@@ -1,10 +1,12 @@
 #include "app/packer_app.h"
 
+#include "platform/signals.h"
 #include "res/version.h"
 #include "ui/packer_dlg.h"
 
 CPackerApp::CPackerApp(int& argc, char** argv) : QApplication(argc, argv)
 {
+    platform::installSignalHandling();
     // Qt names the application after the file name argv[0] gives, extension and all.
     setApplicationName(applicationNameOf(applicationName()));
     setApplicationVersion(QString::fromLatin1(res::kVersion));

@@ -100,6 +100,21 @@ void BM_BuildAndWriteFullImage(benchmark::State& state)
 }
 BENCHMARK(BM_BuildAndWriteFullImage)->Unit(benchmark::kMillisecond);
 
+// What quorvane-pack create does: no one to tell the progress, so the image goes out at once.
+void BM_BuildAndWriteFullImageWithoutProgress(benchmark::State& state)
+{
+    const Site site;
+    static std::array<std::uint8_t, image::kImageCapacity> buffer;
+    const std::string output = (site.folder / "a.bin").string();
+    for (auto _ : state) {
+        if (image::packImage(site.sources, buffer, output, {}) != image::BuildCheck::Fits)
+            state.SkipWithError("the site did not fit");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(image::kMaxImageFileSize));
+}
+BENCHMARK(BM_BuildAndWriteFullImageWithoutProgress)->Unit(benchmark::kMillisecond);
+
 void BM_PlainWriteOfTheSameBytes(benchmark::State& state)
 {
     const Site site;

@@ -5,6 +5,7 @@
 #include "cli/listing.h"
 #include "cli/options.h"
 #include "platform/entry_name.h"
+#include "platform/file_error.h"
 #include "platform/folder.h"
 #include "platform/path.h"
 #include "platform/replacement.h"
@@ -17,12 +18,14 @@ enum class Placed { Written, Refused };
 
 // Writes one entry as a new file, or as a whole new version of a regular file, in `folder`.
 // Whatever already stands at the name and is not a regular file is left alone, a symbolic
-// link included: following it could write outside the folder.
+// link included: following it could write outside the folder. So is a file that may not be
+// written: like every refusal, it is reported and the other entries still go in.
 Placed placeEntry(const platform::Folder& folder, const std::string& where,
                   const std::string& shown, const image::ImageEntry& entry,
                   std::span<const std::uint8_t> contents, bool force)
 {
-    switch (folder.entryKind(entry.name)) {
+    const platform::EntryKind kind = folder.entryKind(entry.name);
+    switch (kind) {
     case platform::EntryKind::Missing: break;
     case platform::EntryKind::Link:
         report(where + shown + " is a symbolic link; it is neither followed nor replaced");
@@ -31,14 +34,21 @@ Placed placeEntry(const platform::Folder& folder, const std::string& where,
         report(where + shown + " exists and is not a regular file");
         return Placed::Refused;
     case platform::EntryKind::RegularFile:
+    case platform::EntryKind::ReadOnlyFile:
         if (!force) {
             report(where + shown + " already exists; use --force to overwrite it");
             return Placed::Refused;
         }
+        if (kind == platform::EntryKind::ReadOnlyFile) {
+            report(where + platform::fileErrorText(platform::FileCause::AccessDenied,
+                                                   folder.pathOf(entry.name)));
+            return Placed::Refused;
+        }
         break;
     }
-    // Put in place by rename, which never follows a link that appears at the name meanwhile;
-    // without --force, only while the name is still free.
+    // Everything from here on is done in the folder opened, never by its path. Put in place by
+    // rename, which never follows a link that appears at the name meanwhile; without --force,
+    // only while the name is still free.
     platform::FileReplacement output(folder, entry.name);
     output.write(contents.data(), contents.size());
     if (force) {
@@ -74,21 +84,22 @@ int runExtract(std::span<const std::string_view> args)
         return kExitFileError;
     }
 
-    // Each entry refused is reported and the rest still written; a file error ends the command.
+    // Each entry refused is reported and the rest still written; a file error (the folder
+    // itself, a full disk, the device) ends the command.
     bool refused = false;
     for (std::size_t i = 0; i < image.entries.size(); ++i) {
         const image::ImageEntry& entry = image.entries[i];
         const std::string where = "entry " + std::to_string(i) + ": ";
         const std::string_view unsafe = platform::unsafeNameReason(entry.name);
         if (!unsafe.empty()) {
-            report(where + "refused the name \"" + escapeName(entry.name) +
+            report(where + "refused the name \"" + platform::escapeName(entry.name) +
                    "\": " + std::string(unsafe));
             refused = true;
             continue;
         }
-        const std::string shown = folderGiven
-                                      ? platform::joinPath(folderArg, escapeName(entry.name))
-                                      : escapeName(entry.name);
+        const std::string shown =
+            folderGiven ? platform::joinPath(folderArg, platform::escapeName(entry.name))
+                        : platform::escapeName(entry.name);
         if (placeEntry(folder, where, shown, entry, image.contents(entry), force) ==
             Placed::Refused)
             refused = true;

@@ -38,10 +38,6 @@ private:
 // The one IMAGE operand; a usage error when there is not exactly one.
 std::string imageOperand(const Arguments& arguments);
 
-// A name as its bytes allow: printable ASCII as it is, a backslash doubled, every other byte
-// as \xHH, so that no name can move the terminal or hide its own bytes.
-std::string escapeName(std::string_view name);
-
 // One line per entry (index, offset, length, name), then the image length, the bytes used by
 // files and the bytes left of kImageCapacity.
 void printLayout(std::ostream& out, const image::Image& image);

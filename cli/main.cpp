@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "res/version.h"
 
 namespace cli {
@@ -74,6 +75,7 @@ void report(std::string_view text)
 int main(int argc, char** argv)
 {
     platform::prepareStandardStreams();
+    platform::installSignalHandling();
     try {
         const std::vector<std::string> arguments = platform::arguments(argc, argv);
         const int code =

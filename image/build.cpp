@@ -82,17 +82,21 @@ void writeImageFile(ConstImageBuffer image, const std::string& path, const Progr
 {
     const std::uint32_t length = std::min<std::uint32_t>(imageLength(image), kImageCapacity);
     platform::FileReplacement output(path);
+    // A full disk or a size limit is told before the first byte, with the progress unmoved.
+    output.reserve(kPrefixSize + length);
     std::uint8_t prefix[kPrefixSize];
     storeBigEndian32(prefix, length);
     // The device reads the length before anything else, so it goes out whole.
     output.write(prefix, sizeof prefix);
-    for (std::uint32_t k = 1; k <= length; ++k) {
-        output.write(&image[k - 1], 1);
-        if (progress)
+    if (progress) {
+        for (std::uint32_t k = 1; k <= length; ++k) {
+            output.write(&image[k - 1], 1);
             progress(progressPosition(k, length));
-    }
-    if (progress)
+        }
         progress(100);
+    } else {
+        output.write(image.data(), length);
+    }
     output.commit();
 }
 

@@ -47,9 +47,11 @@ using Progress = std::function<void(int position)>;
 // so it is at times one below the exact floor(100 k / n).
 int progressPosition(std::uint32_t k, std::uint32_t n) noexcept;
 
-// Writes the image file at `path`: the prefix in one write call, then each image byte in its
-// own, reporting the position after each, then 100 once more. `path` is replaced atomically:
-// on any failure it keeps its old contents and the exception names its absolute path.
+// Writes the image file at `path`: room for the whole file is reserved first, so that a full
+// disk is reported before the progress moves; then the prefix in one write call, then each
+// image byte in its own, reporting the position after each, then 100 once more (without a
+// receiver, the image in one call). `path` is replaced atomically: on any failure it keeps its
+// old contents and the exception names its absolute path.
 void writeImageFile(ConstImageBuffer image, const std::string& path, const Progress& progress);
 
 // buildImage, then writeImageFile when every file fits.

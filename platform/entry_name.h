@@ -10,4 +10,7 @@ namespace platform {
 // directly inside that folder.
 std::string_view unsafeNameReason(std::string_view name) noexcept;
 
+// What the platform refuses besides, for a name the common rules let through.
+std::string_view platformUnsafeNameReason(std::string_view name) noexcept;
+
 }  // namespace platform

@@ -2,16 +2,9 @@
 
 namespace platform {
 
-std::string_view unsafeNameReason(std::string_view name) noexcept
+// A POSIX file system reads every other name as a new file in the folder.
+std::string_view platformUnsafeNameReason(std::string_view) noexcept
 {
-    if (name.empty())
-        return "it is empty";
-    if (name == "." || name == "..")
-        return "it names a folder";
-    if (name.find('/') != std::string_view::npos)
-        return "it contains \"/\"";
-    if (name.find('\0') != std::string_view::npos)
-        return "it contains a NUL byte";
     return {};
 }
 

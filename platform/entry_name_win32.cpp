@@ -34,16 +34,8 @@ bool isUtf8(std::string_view name)
 
 }  // namespace
 
-std::string_view unsafeNameReason(std::string_view name) noexcept
+std::string_view platformUnsafeNameReason(std::string_view name) noexcept
 {
-    if (name.empty())
-        return "it is empty";
-    if (name == "." || name == "..")
-        return "it names a folder";
-    if (name.find('/') != std::string_view::npos)
-        return "it contains \"/\"";
-    if (name.find('\0') != std::string_view::npos)
-        return "it contains a NUL byte";
     // What Windows reads as a separator, a drive, a stream, a wildcard or a redirection.
     static constexpr std::string_view kReserved = "\\<>:\"|?*";
     static constexpr std::array<std::string_view, kReserved.size()> kReasons{

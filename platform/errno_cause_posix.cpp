@@ -10,7 +10,14 @@ FileCause causeFromErrno(int error) noexcept
     case ENOENT: return FileCause::NotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return FileCause::AccessDenied;
+    case EISDIR:
+    // A read-only file system, and a rename that would leave its file system: refusals, not
+    // faults.
+    case EROFS:
+    case EXDEV: return FileCause::AccessDenied;
+    // A file in use.
+    case EBUSY:
+    case ETXTBSY: return FileCause::SharingViolation;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return FileCause::DiskFull;

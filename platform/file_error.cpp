@@ -1,5 +1,7 @@
 #include "file_error.h"
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
@@ -37,6 +39,24 @@ std::string fileErrorText(FileCause cause, std::string_view fileName)
     result += fileName.empty() ? std::string_view("an unnamed file") : fileName;
     result += text.substr(field + 2);
     return result;
+}
+
+std::string escapeName(std::string_view name)
+{
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            shown += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        }
+    }
+    return shown;
 }
 
 FileException::FileException(FileCause cause, std::string fileName)

@@ -28,6 +28,11 @@ enum class FileCause {
 // name reads as "an unnamed file".
 std::string fileErrorText(FileCause cause, std::string_view fileName);
 
+// A name as reports show it: printable ASCII as it is, a backslash doubled, every other byte as
+// \xHH, so that no name read from an image or a folder can move the terminal or hide its own
+// bytes.
+std::string escapeName(std::string_view name);
+
 // A failed file operation. what() is the report text the user sees.
 class FileException : public std::exception {
 public:

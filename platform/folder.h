@@ -8,11 +8,13 @@
 namespace platform {
 
 // What stands at a name in a folder, the name itself looked at: a link is not followed.
-enum class EntryKind { Missing, RegularFile, Link, Other };
+// ReadOnlyFile is a regular file that a replacement refuses: no write permission bit at all
+// (which holds against root too), or no write access for this user.
+enum class EntryKind { Missing, RegularFile, ReadOnlyFile, Link, Other };
 
-// An open folder, held for as long as files are placed in it. Its path is the absolute,
-// resolved path of the folder it was opened as, so names joined to it mean the folder the
-// user meant even if the current directory changes.
+// An open folder, held for as long as files are placed in it. Once open, every name is looked
+// up in the folder that was opened, never again by its path: a folder on the way to it that is
+// moved or swapped for a link meanwhile changes nothing.
 class Folder {
 public:
     Folder() = default;
@@ -25,17 +27,21 @@ public:
     // cannot be reached at all.
     [[nodiscard]] bool open(const std::string& path);
 
-    // The folder's absolute path; empty until it is open.
+    // The folder's absolute path as it was opened, for reports; empty until it is open.
     const std::string& path() const noexcept { return m_path; }
 
-    // What stands at `name` directly inside the folder. Throws FileException naming the
-    // entry's absolute path when that cannot be told.
+    // What stands at `name` directly inside the folder. Throws FileException naming
+    // pathOf(name) when that cannot be told.
     EntryKind entryKind(const std::string& name) const;
 
-    // The absolute path of `name` directly inside the folder.
+    // The absolute path of `name` directly inside the folder as reports show it: the name
+    // through escapeName, since names placed in a folder come from images.
     std::string pathOf(const std::string& name) const;
 
 private:
+    // A replacement in the folder works through the handle.
+    friend class FileReplacement;
+
     static constexpr std::intptr_t kNoHandle = -1;
 
     std::intptr_t m_handle = kNoHandle;  // the system's handle or descriptor

@@ -1,16 +1,37 @@
 #include "folder.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "errno_cause.h"
 
 namespace platform {
+
+namespace {
+
+// The path the system gives the open folder: the one that was opened, not what its path names
+// by now; without /proc, the path resolved.
+std::string openedPath(int fd, const std::string& path)
+{
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char resolved[PATH_MAX];
+    const ssize_t length = ::readlink(link, resolved, sizeof resolved);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof resolved && resolved[0] == '/')
+        return std::string(resolved, static_cast<std::size_t>(length));
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    return error ? std::filesystem::absolute(path).string() : canonical.string();
+}
+
+}  // namespace
 
 Folder::~Folder()
 {
@@ -34,36 +55,34 @@ bool Folder::open(const std::string& path)
         ::close(fd);
         return false;
     }
-    std::error_code error;
-    // Resolved once, so that every name is joined to the folder the user meant.
-    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    if (error) {
-        ::close(fd);
-        throw FileException(causeFromErrno(error.value()), path);
-    }
     if (m_handle != kNoHandle)
         ::close(static_cast<int>(m_handle));
     m_handle = fd;
-    m_path = resolved.string();
+    m_path = openedPath(fd, path);
     return true;
 }
 
 EntryKind Folder::entryKind(const std::string& name) const
 {
+    const int fd = static_cast<int>(m_handle);
     struct stat info {};
-    if (::fstatat(static_cast<int>(m_handle), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return EntryKind::Missing;
         throw FileException(causeFromErrno(errno), pathOf(name));
     }
     if (S_ISLNK(info.st_mode))
         return EntryKind::Link;
-    return S_ISREG(info.st_mode) ? EntryKind::RegularFile : EntryKind::Other;
+    if (!S_ISREG(info.st_mode))
+        return EntryKind::Other;
+    // Not a link, so following it in the access check looks at this very file.
+    const bool writable = (info.st_mode & 0222) != 0 && ::faccessat(fd, name.c_str(), W_OK, 0) == 0;
+    return writable ? EntryKind::RegularFile : EntryKind::ReadOnlyFile;
 }
 
 std::string Folder::pathOf(const std::string& name) const
 {
-    return (std::filesystem::path(m_path) / name).string();
+    return (std::filesystem::path(m_path) / escapeName(name)).string();
 }
 
 }  // namespace platform

@@ -71,28 +71,27 @@ bool Folder::open(const std::string& path)
 
 EntryKind Folder::entryKind(const std::string& name) const
 {
-    const std::string path = pathOf(name);
     std::wstring wide;
-    if (!win32::widen(path, wide))
-        throw FileException(FileCause::InvalidPath, path);
+    if (!win32::widen(joinPath(m_path, name), wide))
+        throw FileException(FileCause::InvalidPath, pathOf(name));
     // The attributes of the name itself: a reparse point (a symbolic link, a junction) is not
     // followed.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (::GetLastError() == ERROR_FILE_NOT_FOUND)
             return EntryKind::Missing;
-        throw FileException(win32::lastCause(), path);
+        throw FileException(win32::lastCause(), pathOf(name));
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return EntryKind::Link;
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
         return EntryKind::Other;
-    return EntryKind::RegularFile;
+    return attributes & FILE_ATTRIBUTE_READONLY ? EntryKind::ReadOnlyFile : EntryKind::RegularFile;
 }
 
 std::string Folder::pathOf(const std::string& name) const
 {
-    return joinPath(m_path, name);
+    return joinPath(m_path, escapeName(name));
 }
 
 }  // namespace platform

@@ -12,20 +12,32 @@ namespace platform {
 
 // Writes a new version of a file beside it and swaps it in with one rename, so that the file
 // always holds either its old contents or the whole new ones. Until commit() succeeds, and on
-// every failure, the target keeps its contents byte for byte and its permissions; the
-// temporary file never outlives this object. A committed file keeps the permissions the
-// target had. Errors name the target's absolute path.
+// every failure, the target keeps its contents byte for byte and its permissions. The new
+// contents stay private to this user until they are committed, and their temporary file
+// outlives neither this object nor a crash of the process: it has no name until the commit
+// where the system allows, and a leftover of a process that died (named by the pattern of
+// this layer, of a process no longer running on this machine) goes with the next replacement
+// in its folder. A committed file keeps the permissions the target had; a new one gets those
+// of a new file. Errors name the target's absolute path.
 class FileReplacement {
 public:
     // Refuses, as access denied and before anything is created, a target that exists but is
     // not a regular file or may not be written: no write access for this user, or no write
-    // permission bit at all (which holds against root too).
+    // permission bit at all (which holds against root too). A target that is a symbolic link
+    // stands for the file it leads to, which is replaced in its own folder; a link that leads
+    // nowhere or round in a loop is refused with its cause.
     explicit FileReplacement(const std::string& target);
-    // The same for the file `name` directly inside `folder`.
+    // The same for the file `name` directly inside `folder`, except that a link at `name` is
+    // refused as access denied, never followed. Errors name folder.pathOf(name).
     FileReplacement(const Folder& folder, const std::string& name);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();
+
+    // Makes room for `size` bytes of new contents before the first is written, so that a full
+    // disk or a file size limit fails here rather than partway. Where the system cannot
+    // reserve room ahead, it does nothing.
+    void reserve(std::uint64_t size);
 
     // Buffered: nothing is visible before commit(), so small writes cost no system call.
     void write(const void* data, std::size_t count)
@@ -46,13 +58,21 @@ public:
     [[nodiscard]] bool commitIfAbsent();
 
 private:
+    void prepare(bool followLink);
+    void createTemporary();
     void writeSlow(const void* data, std::size_t count);
     void flushToDevice();
 
-    std::string m_target;
-    std::string m_temporary;
-    std::uint32_t m_permissions = 0;  // the target's, as the platform keeps them
+    static constexpr std::intptr_t kNoHandle = -1;
+
+    std::string m_target;                // as reports name it
+    std::intptr_t m_folder = kNoHandle;  // the folder the target is replaced in
+    std::string m_name;                  // the target's name in m_folder
+    std::string m_temporary;             // the temporary file's name in m_folder, while it has one
+    std::uint32_t m_permissions = 0;     // what the new file gets, as the platform keeps them
     bool m_keepPermissions = false;
+    std::uint64_t m_reserved = 0;
+    std::uint64_t m_written = 0;
     File m_file;
     std::array<unsigned char, 65536> m_buffer;  // only the first m_buffered bytes are set
     std::size_t m_buffered = 0;

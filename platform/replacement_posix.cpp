@@ -1,7 +1,12 @@
 #include "replacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,115 +14,390 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "errno_cause.h"
+#include "temporary_guard.h"
 
 namespace platform {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporaryPrefix = ".quorvane-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+int descriptor(std::intptr_t handle) noexcept
+{
+    return static_cast<int>(handle);
+}
+
+[[noreturn]] void fail(int error, const std::string& name)
+{
+    throw FileException(causeFromErrno(error), name);
+}
+
 std::string absolutePath(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const fs::path absolute = fs::absolute(path, error);
     // Not normalised: dropping ".." after a symbolic link could name another file.
     return error ? path : absolute.string();
+}
+
+// This machine's name as temporary names carry it, so that a folder shared over the network
+// never has another machine's temporary taken for a leftover here.
+const std::string& hostTag()
+{
+    static const std::string tag = [] {
+        char host[HOST_NAME_MAX + 1] = {};
+        if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+            return std::string("localhost");
+        std::string name(host);
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name.substr(0, 64);
+    }();
+    return tag;
+}
+
+// ".quorvane-<host>-<pid>-<n>.tmp"
+std::string temporaryName(unsigned attempt)
+{
+    return std::string(kTemporaryPrefix) + hostTag() + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(attempt) + std::string(kTemporarySuffix);
+}
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && text.size() < 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made a temporary file of this layer on this machine; 0 for any other name.
+pid_t leftoverOwner(std::string_view name)
+{
+    if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+        name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+        name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix)
+        return 0;
+    name = name.substr(kTemporaryPrefix.size(),
+                       name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+    const std::size_t attemptDash = name.rfind('-');
+    if (attemptDash == std::string_view::npos || attemptDash == 0 ||
+        !allDigits(name.substr(attemptDash + 1)))
+        return 0;
+    const std::size_t pidDash = name.rfind('-', attemptDash - 1);
+    if (pidDash == std::string_view::npos)
+        return 0;
+    const std::string_view pid = name.substr(pidDash + 1, attemptDash - pidDash - 1);
+    if (name.substr(0, pidDash) != hostTag() || !allDigits(pid))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// Removes what processes that died before their commit left in the folder. Best effort: a
+// folder this user may not list is left as it is.
+void removeLeftovers(int folder)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            continue;
+        const pid_t owner = leftoverOwner(entry->d_name);
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// What a new file gets: 0666 less the umask, read without changing it, which other threads
+// could see.
+std::uint32_t newFilePermissions()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<std::uint32_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~static_cast<std::uint32_t>(mask);
+}
+
+// The name an unnamed file is reached by to give it one.
+std::string procLink(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A descriptor closed when it goes out of scope; -1 holds nothing.
+struct HeldOpen {
+    explicit HeldOpen(int handle) : fd(handle) {}
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    ~HeldOpen()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    int fd;
+};
+
+// The first free name of this layer's pattern in `folder` for the file that `make` puts at it
+// (true when it did, errno set when not), guarded so that a killing signal removes it.
+template <typename Make>
+std::string takeTemporaryName(int folder, const std::string& target, Make make)
+{
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string name = temporaryName(attempt);
+        // Guarded before it exists: a signal between the two finds nothing of ours to remove.
+        guardTemporary(folder, name.c_str());
+        if (make(name.c_str()))
+            return name;
+        const int error = errno;
+        releaseTemporary();
+        if (error != EEXIST || attempt == 99)
+            fail(error, target);
+    }
+}
+
+void writeAll(int fd, iovec* parts, int count, const std::string& name)
+{
+    for (;;) {
+        while (count > 0 && parts->iov_len == 0) {
+            ++parts;
+            --count;
+        }
+        if (count == 0)
+            return;
+        ssize_t put = ::writev(fd, parts, count);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno, name);
+        }
+        if (put == 0)
+            throw FileException(FileCause::DiskFull, name);
+        for (; count > 0 && put > 0; ++parts, --count) {
+            const std::size_t taken = std::min(static_cast<std::size_t>(put), parts->iov_len);
+            parts->iov_base = static_cast<char*>(parts->iov_base) + taken;
+            parts->iov_len -= taken;
+            put -= static_cast<ssize_t>(taken);
+            if (parts->iov_len > 0)
+                break;
+        }
+    }
 }
 
 }  // namespace
 
 FileReplacement::FileReplacement(const std::string& target) : m_target(absolutePath(target))
 {
-    struct stat info {};
-    if (::stat(m_target.c_str(), &info) == 0) {
-        const bool writable = (info.st_mode & 0222) != 0 && ::access(m_target.c_str(), W_OK) == 0;
-        if (!S_ISREG(info.st_mode) || !writable)
-            throw FileException(FileCause::AccessDenied, m_target);
-        m_permissions = info.st_mode & 07777;
-        m_keepPermissions = true;
-    } else if (errno != ENOENT) {
-        throw FileException(causeFromErrno(errno), m_target);
-    }
-
-    // A short hidden name beside the target, so the rename stays within one file system and
-    // a target name near the length limit still leaves room; exclusive creation and the pid
-    // keep two packers apart.
-    const std::string stem =
-        (std::filesystem::path(m_target).parent_path() / ".quorvane-").string() +
-        std::to_string(::getpid());
-    for (unsigned attempt = 0;; ++attempt) {
-        m_temporary = stem + "-" + std::to_string(attempt) + ".tmp";
-        if (m_file.createNew(m_temporary, m_target))
-            break;
-        if (!m_file.openFailedBecauseExists() || attempt == 99)
-            m_file.throwOpenError();
-    }
+    const fs::path path(m_target);
+    m_name = path.filename().string();
+    const std::string folder = path.parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno, m_target);
+    m_folder = fd;
+    prepare(true);
+    createTemporary();
 }
 
 FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
-    : FileReplacement(folder.pathOf(name))
+    : m_target(folder.pathOf(name)), m_name(name)
 {
+    const int fd = ::fcntl(descriptor(folder.m_handle), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        fail(errno, m_target);
+    m_folder = fd;
+    prepare(false);
+    createTemporary();
 }
 
 FileReplacement::~FileReplacement()
 {
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
+    if (!m_temporary.empty()) {
+        ::unlinkat(descriptor(m_folder), m_temporary.c_str(), 0);
+        releaseTemporary();
+    }
+    if (m_folder != kNoHandle)
+        ::close(descriptor(m_folder));
+}
+
+// Settles which file is replaced and what permissions the new one gets; refuses what may not be
+// replaced.
+void FileReplacement::prepare(bool followLink)
+{
+    // A name that means the folder itself ("dir/", "dir/.") is a folder, not a file.
+    if (m_name.empty() || m_name == "." || m_name == "..")
+        throw FileException(FileCause::AccessDenied, m_target);
+    struct stat info {};
+    if (::fstatat(descriptor(m_folder), m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            fail(errno, m_target);
+        m_permissions = newFilePermissions();
+        return;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (!followLink)
+            throw FileException(FileCause::AccessDenied, m_target);
+        // The file the link leads to is the one replaced, in its own folder.
+        char resolved[PATH_MAX];
+        if (!::realpath(m_target.c_str(), resolved))
+            fail(errno, m_target);
+        const fs::path file(resolved);
+        const int fd = ::open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            fail(errno, m_target);
+        ::close(descriptor(m_folder));
+        m_folder = fd;
+        m_name = file.filename().string();
+        if (::fstatat(fd, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            fail(errno, m_target);
+    }
+    const bool writable = S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 &&
+                          ::faccessat(descriptor(m_folder), m_name.c_str(), W_OK, 0) == 0;
+    if (!writable)
+        throw FileException(FileCause::AccessDenied, m_target);
+    m_permissions = info.st_mode & 07777;
+    m_keepPermissions = true;
+}
+
+// The new contents go into a file only this user can read: an unnamed one where the file
+// system has them, named only at the commit; else a named one that a killing signal removes.
+void FileReplacement::createTemporary()
+{
+    const int folder = descriptor(m_folder);
+    removeLeftovers(folder);
+    m_file.m_name = m_target;
+    int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::access(procLink(fd).c_str(), F_OK) != 0) {
+        // Without /proc it could never be given a name.
+        ::close(fd);
+        fd = -1;
+        errno = EOPNOTSUPP;
+    }
+    if (fd >= 0) {
+        m_file.m_handle = fd;
+        return;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        fail(errno, m_target);
+    m_temporary = takeTemporaryName(folder, m_target, [&](const char* name) {
+        fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                      0600);
+        return fd >= 0;
+    });
+    m_file.m_handle = fd;
+}
+
+void FileReplacement::reserve(std::uint64_t size)
+{
+    const int error = ::posix_fallocate(descriptor(m_file.m_handle), 0, static_cast<off_t>(size));
+    // A file system that cannot reserve ahead still takes the bytes as they come.
+    if (error != 0 && error != EOPNOTSUPP && error != EINVAL && error != ENOSYS)
+        fail(error, m_target);
+    if (error == 0)
+        m_reserved = std::max(m_reserved, size);
 }
 
 void FileReplacement::writeSlow(const void* data, std::size_t count)
 {
-    const auto* in = static_cast<const unsigned char*>(data);
-    while (count > 0) {
-        if (m_buffered == m_buffer.size()) {
-            m_file.write(m_buffer.data(), m_buffered);
-            m_buffered = 0;
-        }
-        const std::size_t part = std::min(count, m_buffer.size() - m_buffered);
-        std::memcpy(m_buffer.data() + m_buffered, in, part);
-        m_buffered += part;
-        in += part;
-        count -= part;
+    if (m_buffered + count <= m_buffer.size()) {
+        std::memcpy(m_buffer.data() + m_buffered, data, count);
+        m_buffered += count;
+        return;
     }
+    // What is buffered and all of `data` in one call: a whole image goes out at once.
+    iovec parts[2] = {{m_buffer.data(), m_buffered}, {const_cast<void*>(data), count}};
+    writeAll(descriptor(m_file.m_handle), parts, 2, m_target);
+    m_written += m_buffered + count;
+    m_buffered = 0;
 }
 
 void FileReplacement::flushToDevice()
 {
-    m_file.write(m_buffer.data(), m_buffered);
+    const int fd = descriptor(m_file.m_handle);
+    iovec part{m_buffer.data(), m_buffered};
+    writeAll(fd, &part, 1, m_target);
+    m_written += m_buffered;
     m_buffered = 0;
-    if (m_keepPermissions &&
-        ::fchmod(static_cast<int>(m_file.m_handle), static_cast<mode_t>(m_permissions)) != 0)
-        throw FileException(causeFromErrno(errno), m_file.name());
+    // Room reserved and not used would read as zeros at the end.
+    if (m_written < m_reserved && ::ftruncate(fd, static_cast<off_t>(m_written)) != 0)
+        fail(errno, m_target);
+    if (::fchmod(fd, static_cast<mode_t>(m_permissions)) != 0)
+        fail(errno, m_target);
     m_file.sync();
-    m_file.close();
 }
 
 void FileReplacement::commit()
 {
     flushToDevice();
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        throw FileException(causeFromErrno(errno), m_target);
+    const int folder = descriptor(m_folder);
+    // Held open across the rename, the old file is freed only at its close, once the temporary
+    // name is gone: the rename itself then only swaps names.
+    const HeldOpen old{::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+    if (m_temporary.empty()) {
+        // The unnamed file gets a private name for as long as the rename takes.
+        const std::string link = procLink(descriptor(m_file.m_handle));
+        m_temporary = takeTemporaryName(folder, m_target, [&](const char* name) {
+            return ::linkat(AT_FDCWD, link.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
+        });
+    }
+    if (::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) != 0)
+        fail(errno, m_target);
+    releaseTemporary();
     m_temporary.clear();
+    m_file.close();
 }
 
 bool FileReplacement::commitIfAbsent()
 {
     flushToDevice();
-    int result =
-        ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE);
+    const int folder = descriptor(m_folder);
+    if (m_temporary.empty()) {
+        // Giving the unnamed file the target's name fails while anything stands there.
+        const std::string link = procLink(descriptor(m_file.m_handle));
+        if (::linkat(AT_FDCWD, link.c_str(), folder, m_name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                return false;
+            fail(errno, m_target);
+        }
+        m_file.close();
+        return true;
+    }
+    int result = ::renameat2(folder, m_temporary.c_str(), folder, m_name.c_str(), RENAME_NOREPLACE);
     if (result != 0 && errno == EINVAL) {
         // A file system without the no-replace rename: check, then rename, as well as it goes.
         struct stat info {};
-        if (::lstat(m_target.c_str(), &info) == 0)
+        if (::fstatat(folder, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             return false;
-        result = ::rename(m_temporary.c_str(), m_target.c_str());
+        result = ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str());
     }
     if (result != 0) {
         if (errno == EEXIST)
             return false;
-        throw FileException(causeFromErrno(errno), m_target);
+        fail(errno, m_target);
     }
+    releaseTemporary();
     m_temporary.clear();
+    m_file.close();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "path.h"
 #include "replacement.h"
 #include "win32.h"
 
@@ -76,7 +77,22 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 FileReplacement::FileReplacement(const std::string& target) : m_target(absolutePath(target))
 {
-    const std::wstring wideTarget = wideOrThrow(m_target);
+    m_name = m_target;
+    createTemporary();
+}
+
+// Reports name the file as the folder shows it (an image's names escaped); the file itself
+// is the raw name in the folder.
+FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
+    : m_target(folder.pathOf(name)), m_name(joinPath(folder.m_path, name))
+{
+    createTemporary();
+}
+
+// With no folder handle of its own, m_name is the target's whole path.
+void FileReplacement::createTemporary()
+{
+    const std::wstring wideTarget = wideOrThrow(m_name);
     // \\.\ is the device namespace (CON, NUL, COM1 as an output): not a file to replace.
     if (wideTarget.rfind(L"\\\\.\\", 0) == 0)
         throw FileException(FileCause::AccessDenied, m_target);
@@ -90,9 +106,9 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
         throw FileException(win32::lastCause(), m_target);
     }
 
-    const std::size_t slash = m_target.find_last_of('\\');
+    const std::size_t slash = m_name.find_last_of('\\');
     const std::string stem =
-        m_target.substr(0, slash + 1) + ".quorvane-" + std::to_string(::GetCurrentProcessId());
+        m_name.substr(0, slash + 1) + ".quorvane-" + std::to_string(::GetCurrentProcessId());
     for (unsigned attempt = 0;; ++attempt) {
         m_temporary = stem + "-" + std::to_string(attempt) + ".tmp";
         if (m_file.createNew(m_temporary, m_target))
@@ -104,11 +120,6 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
     }
     // Attributes are not share-checked, so this works while the file is held without sharing.
     ::SetFileAttributesW(wideOrThrow(m_temporary).c_str(), FILE_ATTRIBUTE_HIDDEN);
-}
-
-FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
-    : FileReplacement(folder.pathOf(name))
-{
 }
 
 FileReplacement::~FileReplacement()
@@ -123,6 +134,20 @@ FileReplacement::~FileReplacement()
     std::wstring wide;
     if (win32::widen(m_temporary, wide))
         ::DeleteFileW(wide.c_str());
+}
+
+void FileReplacement::reserve(std::uint64_t size)
+{
+    // Room allocated, the size unchanged: the file still reads as what was written.
+    FILE_ALLOCATION_INFO info{};
+    info.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+    if (::SetFileInformationByHandle(reinterpret_cast<HANDLE>(m_file.m_handle), FileAllocationInfo,
+                                     &info, sizeof info))
+        return;
+    // A file system that cannot reserve ahead still takes the bytes as they come.
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        throw FileException(FileCause::DiskFull, m_target);
 }
 
 void FileReplacement::writeSlow(const void* data, std::size_t count)
@@ -157,7 +182,7 @@ void FileReplacement::commit()
 {
     flushToDevice();
     const DWORD error =
-        moveFile(wideOrThrow(m_temporary), wideOrThrow(m_target), MOVEFILE_REPLACE_EXISTING);
+        moveFile(wideOrThrow(m_temporary), wideOrThrow(m_name), MOVEFILE_REPLACE_EXISTING);
     if (error != ERROR_SUCCESS)
         throw FileException(win32::causeFromError(error), m_target);
     m_temporary.clear();
@@ -167,7 +192,7 @@ bool FileReplacement::commitIfAbsent()
 {
     flushToDevice();
     // Without MOVEFILE_REPLACE_EXISTING the move checks and takes the name in one step.
-    const DWORD error = moveFile(wideOrThrow(m_temporary), wideOrThrow(m_target), 0);
+    const DWORD error = moveFile(wideOrThrow(m_temporary), wideOrThrow(m_name), 0);
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         return false;
     if (error != ERROR_SUCCESS)

@@ -2,11 +2,21 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "golden.h"
 #include "image/build.h"
@@ -201,6 +211,199 @@ TEST_F(PackCreate, DoubleDashEndsTheOptions)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFile("a.bin")[4 + 28], '-');
 }
+
+#ifndef _WIN32
+// Signals, size limits, links and mounts are POSIX matters.
+// A full image of 15 files in site/, and the arguments that pack it into out/a.bin.
+std::vector<std::string> writeFullSite()
+{
+    fs::create_directories("site");
+    fs::create_directories("out");
+    std::vector<std::string> args{"create", "-o", "out/a.bin"};
+    for (unsigned i = 0; i < 15; ++i) {
+        const std::string name = "site/page" + std::to_string(i) + ".htm";
+        writeFile(name, pattern(i < 14 ? 8700 : 130752 - 14 * 8700, i));
+        args.push_back(name);
+    }
+    return args;
+}
+
+// Starts quorvane-pack with `args`, its output thrown away and the cleaned-up signals at their
+// defaults whatever this process does with them.
+pid_t startPack(const std::vector<std::string>& args)
+{
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, signal);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::vector<char*> argv{const_cast<char*>(kPack.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (::posix_spawn(&child, kPack.c_str(), &files, &attributes, argv.data(), environ) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return child;
+}
+
+TEST_F(PackCreate, ASizeLimitIsADiskFullAndLeavesTheOldImageAlone)
+{
+    std::vector<std::string> args = writeFullSite();
+    const Bytes old = fromHex("00 00 00 02 AB CD");
+    writeFile("out/a.bin", old);
+    // The limit as a shell sets it, with SIGXFSZ at its default: 20 blocks of a kilobyte or of
+    // 512 bytes, either way far below a full image.
+    args.insert(args.begin(), {"-c", "ulimit -f 20 && exec \"$0\" \"$@\"", kPack});
+    const RunResult run = runProgram("/bin/sh", args);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "quorvane-pack: Disk full while accessing " + absolute("out/a.bin") + ".\n");
+    EXPECT_EQ(readFile("out/a.bin"), old);
+    EXPECT_EQ(listFolder("out"), std::vector<std::string>{"a.bin"});
+}
+
+TEST_F(PackCreate, AKilledWriteLeavesTheWholeOldOrNewImageAndNoTemporaryFile)
+{
+    const std::vector<std::string> args = writeFullSite();
+    const Bytes old = fromHex("00 00 00 02 AB CD");
+    // The shortest of a few uninterrupted runs.
+    auto oneRun = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(runProgram(kPack, args).exitCode, 0);
+        oneRun = std::min(oneRun, std::chrono::steady_clock::now() - started);
+    }
+    const Bytes fresh = readFile("out/a.bin");
+    ASSERT_EQ(fresh.size(), 131076u);
+
+    std::random_device seeds;
+    const unsigned seed = seeds();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    // Moments from the start to the end of an uninterrupted run.
+    std::uniform_int_distribution<long> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(oneRun).count());
+    const struct {
+        const char* name;
+        int signal;
+    } signals[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& row : signals) {
+        SCOPED_TRACE(row.name);
+        int killed = 0;
+        for (int run = 0; run < 30; ++run) {
+            writeFile("out/a.bin", old);
+            const pid_t child = startPack(args);
+            ASSERT_GT(child, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            ::kill(child, row.signal);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (WIFSIGNALED(status)) {
+                EXPECT_EQ(WTERMSIG(status), row.signal);
+                ++killed;
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            }
+            const Bytes now = readFile("out/a.bin");
+            EXPECT_TRUE(now == old || now == fresh) << "run " << run << ": " << now.size();
+            std::vector<std::string> others = listFolder("out");
+            std::erase(others, "a.bin");
+            // SIGKILL cannot be caught: its leftover, if the kill came while the new file had a
+            // name, must be the killed process's own, and the next run takes it away.
+            if (row.signal == SIGKILL) {
+                const std::string own = "-" + std::to_string(child) + "-";
+                std::erase_if(others, [&own](const std::string& name) {
+                    return name.rfind(".quorvane-", 0) == 0 && name.find(own) != std::string::npos;
+                });
+            }
+            EXPECT_EQ(others, std::vector<std::string>{}) << "run " << run;
+        }
+        // Runs must have been cut short, or the moments missed the write.
+        EXPECT_GE(killed, 8);
+    }
+    ASSERT_EQ(runProgram(kPack, args).exitCode, 0);
+    EXPECT_EQ(listFolder("out"), std::vector<std::string>{"a.bin"});
+}
+
+TEST_F(PackCreate, TheNewImageIsWrittenThroughALinkToTheFileItLeadsTo)
+{
+    writeFile("index.htm", pattern(10, 1));
+    fs::create_directories("real");
+    writeFile("real/web.bin", fromHex("00 00 00 00"));
+    ASSERT_EQ(::chmod("real/web.bin", 0640), 0);
+    fs::create_symlink("real/web.bin", "link.bin");
+    fs::create_symlink("link.bin", "chain.bin");
+
+    for (const char* link : {"link.bin", "chain.bin"}) {
+        SCOPED_TRACE(link);
+        const RunResult run = runProgram(kPack, {"create", "-o", link, "index.htm"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(readFile("real/web.bin").size(), 334u);
+        struct stat info {};
+        ASSERT_EQ(::stat("real/web.bin", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(listFolder("real"), std::vector<std::string>{"web.bin"});
+    }
+
+    fs::create_directories("folder");
+    fs::create_symlink("nowhere/web.bin", "dangling.bin");
+    fs::create_symlink("folder", "to-folder.bin");
+    fs::create_symlink("loop.bin", "loop.bin");
+    const struct {
+        const char* link;
+        std::string err;
+    } refused[] = {
+        {"dangling.bin", absolute("dangling.bin") + " was not found."},
+        {"to-folder.bin", "Access to " + absolute("to-folder.bin") + " was denied."},
+        {"loop.bin", absolute("loop.bin") + " contains an invalid path."},
+    };
+    for (const auto& row : refused) {
+        const RunResult run = runProgram(kPack, {"create", "-o", row.link, "index.htm"});
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.err, "quorvane-pack: " + row.err + "\n");
+        EXPECT_TRUE(fs::is_symlink(row.link));
+    }
+    EXPECT_EQ(listFolder("folder"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+TEST_F(PackCreate, AReadOnlyFileSystemIsAccessDenied)
+{
+    if (runProgram("/usr/bin/unshare", {"-rm", "true"}).exitCode != 0)
+        GTEST_SKIP() << "no user and mount namespace for a read-only tmpfs here";
+    writeFile("index.htm", pattern(10, 1));
+    writeFile("old.bin", fromHex("00 00 00 02 AB CD"));
+    fs::create_directories("ro");
+    // Mounted in a namespace of its own, gone with it: the checks are made inside.
+    const RunResult run = runProgram(
+        "/usr/bin/unshare",
+        {"-rm", "/bin/sh", "-c",
+         "mount -t tmpfs -o size=1m none ro && cp old.bin ro/a.bin && mount -o remount,ro ro && "
+         "\"$0\" create -o ro/a.bin index.htm; echo \"exit $?\"; "
+         "\"$0\" create -o ro/new.bin index.htm; echo \"exit $?\"; "
+         "cmp -s old.bin ro/a.bin && echo kept; ls -A ro",
+         kPack});
+    EXPECT_EQ(run.out, "exit 3\nexit 3\nkept\na.bin\n");
+    EXPECT_EQ(run.err, "quorvane-pack: Access to " + absolute("ro/a.bin") +
+                           " was denied.\n"
+                           "quorvane-pack: Access to " +
+                           absolute("ro/new.bin") + " was denied.\n");
+}
+#endif  // !_WIN32
 
 TEST(PackOutput, AListingThatCannotBeWrittenIsAFileError)
 {

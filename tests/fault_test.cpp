@@ -10,12 +10,12 @@
 #endif
 
 #include <array>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "image/build.h"
 #include "platform/file_error.h"
+#include "platform/signals.h"
 #include "support.h"
 
 namespace {
@@ -213,21 +213,24 @@ TEST_F(FileFault, FolderThatMayNotBeWrittenIsAccessDenied)
 #endif
 }
 
-TEST_F(FileFault, FullDeviceDuringTheWriteKeepsTheOldImage)
+TEST_F(FileFault, FullDeviceDuringTheWriteIsToldBeforeTheProgressMovesAndKeepsTheOldImage)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no file size limit, and wine no small volume to fill";
 #else
     writeFile("photo.jpg", pattern(60000, 2));
-    // The file size limit stands in for a full device; without SIGXFSZ ignored, the write
-    // would kill the process instead of failing.
+    // The file size limit stands in for a full device, with the signal handling both programs
+    // start with and nothing else.
     const std::string report = runInChild(false, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        platform::installSignalHandling();
         const rlimit limit{20000, 20000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return pack(named({"index.htm", "photo.jpg"}));
+        int progressCalls = 0;
+        const std::string text = pack(named({"index.htm", "photo.jpg"}), &progressCalls);
+        return text + " after " + std::to_string(progressCalls) + " progress calls";
     });
-    EXPECT_EQ(report, "Disk full while accessing " + absolute("a.bin") + ".");
+    EXPECT_EQ(report,
+              "Disk full while accessing " + absolute("a.bin") + ". after 0 progress calls");
     expectOldImageAnd({"index.htm", "photo.jpg"});
 #endif
 }

@@ -88,6 +88,10 @@ TEST(CauseFromErrno, MapsEachErrorOntoTheCauseTheUserIsTold)
         {EACCES, "EACCES", FileCause::AccessDenied},
         {EPERM, "EPERM", FileCause::AccessDenied},
         {EISDIR, "EISDIR", FileCause::AccessDenied},
+        {EROFS, "EROFS", FileCause::AccessDenied},
+        {EXDEV, "EXDEV", FileCause::AccessDenied},
+        {EBUSY, "EBUSY", FileCause::SharingViolation},
+        {ETXTBSY, "ETXTBSY", FileCause::SharingViolation},
         {ENOSPC, "ENOSPC", FileCause::DiskFull},
         {EDQUOT, "EDQUOT", FileCause::DiskFull},
         {EFBIG, "EFBIG", FileCause::DiskFull},
@@ -99,7 +103,6 @@ TEST(CauseFromErrno, MapsEachErrorOntoTheCauseTheUserIsTold)
         {EINVAL, "EINVAL", FileCause::InvalidPath},
         {ELOOP, "ELOOP", FileCause::InvalidPath},
         {EEXIST, "EEXIST", FileCause::Unknown},
-        {EBUSY, "EBUSY", FileCause::Unknown},
         {0, "0", FileCause::Unknown},
     };
     for (const auto& row : cases)

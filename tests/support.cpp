@@ -136,6 +136,18 @@ void TempFolderTest::TearDown()
     std::filesystem::remove_all(m_folder);
 }
 
+namespace {
+
+// The text a child wrote to the file at `path`, which goes with it.
+std::string takeText(const fs::path& path)
+{
+    const Bytes bytes = readFile(path);
+    fs::remove(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
 #ifdef _WIN32
 
 namespace {
@@ -230,13 +242,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     }
     for (const HANDLE handle : {in, out, err})
         ::CloseHandle(handle);
-    const auto text = [](const fs::path& path) {
-        const Bytes bytes = readFile(path);
-        fs::remove(path);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    result.out = text(outPath);
-    result.err = text(errPath);
+    result.out = takeText(outPath);
+    result.err = takeText(errPath);
     return result;
 }
 
@@ -308,13 +315,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     ::waitpid(child, &status, 0);
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto text = [](const fs::path& path) {
-        const Bytes bytes = readFile(path);
-        fs::remove(path);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    result.out = text(outPath);
-    result.err = text(errPath);
+    result.out = takeText(outPath);
+    result.err = takeText(errPath);
     return result;
 }
 

@@ -1,10 +1,15 @@
 // The program's start: the application object and its start-up routine, run as main() runs
 // them.
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -12,6 +17,8 @@
 
 #include "app/packer_app.h"
 #include "gui_support.h"
+#include "res/resource.h"
+#include "ui/packer_dlg.h"
 
 using namespace gui_testing;
 
@@ -80,6 +87,42 @@ private slots:
         QCOMPARE(app->InitInstance(), false);
         QVERIFY(seen);
         QVERIFY2(watcher.unexpected().isEmpty(), qPrintable(watcher.unexpected()));
+    }
+
+    // With the start-up the program has, a file size limit is a full disk like any other: told
+    // before the first byte, the bar where it was and no file left behind.
+    void aSizeLimitDuringMakeImageIsAFullDiskWithTheBarAtZero()
+    {
+        writeFile(m_folder->filePath(QStringLiteral("page.htm")), QByteArray(20000, 'p'));
+        CPackerDlg dlg;
+        dlg.show();
+        const FileDialogSeen seen =
+            pickFiles(qobject_cast<QPushButton*>(dlg.control(res::IDC_ADD_FILES)), m_folder->path(),
+                      {QStringLiteral("page.htm")});
+        QVERIFY2(seen.shown && seen.problems.isEmpty(), qPrintable(seen.problems));
+        auto* bar = qobject_cast<QProgressBar*>(dlg.control(res::IDC_PROGRESS));
+        QCOMPARE(bar->value(), 0);
+
+        QSignalSpy moves(bar, &QProgressBar::valueChanged);
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const rlimit limited{8192, previous.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const BoxSeen box = readBoxDuring([&] {
+            QTest::mouseClick(qobject_cast<QPushButton*>(dlg.control(res::IDC_MAKE_IMAGE)),
+                              Qt::LeftButton);
+        });
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+
+        QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
+        QCOMPARE(box.text, QStringLiteral("Disk full while accessing %1.")
+                               .arg(m_folder->filePath(QStringLiteral("a.bin"))));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(moves.size(), 0);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("page.htm")});
+        dlg.reject();
     }
 };
 

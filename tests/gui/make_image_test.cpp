@@ -2,6 +2,7 @@
 // clicked, a.bin read back byte for byte, the progress bar and the box the user reads.
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -102,17 +103,28 @@ private slots:
         QCOMPARE(bar(dlg)->value(), 100);
 
         // Every value the bar takes, and whether the new image was being written by then: the
-        // write keeps its new contents in a file of its own beside a.bin until it is done.
-        const auto filesInWeb = [this] {
-            return QDir(web()).entryList(QDir::Files | QDir::Hidden).size();
+        // write keeps its new contents in a file of its own in the folder of a.bin, held open
+        // (and unnamed, where the file system allows) until it is done.
+        const QByteArray inWeb = QFile::encodeName(web()) + '/';
+        const auto writingInWeb = [&inWeb] {
+            for (const QString& fd :
+                 QDir(QStringLiteral("/proc/self/fd"))
+                     .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                char target[4096];
+                const QByteArray link = QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd);
+                const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+                if (length > 0 && QByteArray(target, length).startsWith(inWeb))
+                    return true;
+            }
+            return false;
         };
-        const qsizetype filesBefore = filesInWeb();
+        QVERIFY(!writingInWeb());
         QList<int> values;
         QList<int> notWriting;
         const QMetaObject::Connection recording =
             connect(bar(dlg), &QProgressBar::valueChanged, this, [&](int value) {
                 values << value;
-                if (filesInWeb() == filesBefore)
+                if (!writingInWeb())
                     notWriting << value;
             });
         const QString text = makeImage(dlg).text;

@@ -1,12 +1,17 @@
 // quorvane-pack list, verify, extract and check, run as the built binary.
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #endif
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "images.h"
@@ -448,12 +453,18 @@ TEST_F(PackExtract, OverwritesAnExistingFileOnlyWithForce)
     EXPECT_EQ(listFolder("out"),
               (std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}));
 
-    // A file with no write permission bit is refused even with --force, even for root.
+    // A file with no write permission bit is refused even with --force, even for root, and
+    // like any refused entry it leaves the entries after it to be written.
+    writeFile("out/logo.gif", fromHex("01 02 03"));
+    writeFile("out/abcdefgh.htm", fromHex("04 05"));
     fs::permissions("out/logo.gif",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     run = runProgram(kPack, {"extract", "--force", "a.bin", "-C", "out"});
-    EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.err, "quorvane-pack: Access to " + absolute("out/logo.gif") + " was denied.\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "quorvane-pack: entry 1: Access to " + absolute("out/logo.gif") + " was denied.\n");
+    EXPECT_EQ(readFile("out/logo.gif"), fromHex("01 02 03"));
+    EXPECT_EQ(readFile("out/abcdefgh.htm"), Bytes{});
     EXPECT_EQ(listFolder("out"),
               (std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}));
 }
@@ -479,6 +490,100 @@ TEST_F(PackExtract, ALaterEntryOfTheSameNameNeedsForce)
     EXPECT_EQ(readFile("forced/index.htm"), pattern(20, 2));
     EXPECT_EQ(listFolder("forced"), std::vector<std::string>{"index.htm"});
 }
+
+#ifndef _WIN32
+// Windows takes no control bytes in a file name, and has no exchanging rename.
+TEST_F(PackExtract, NamesWithTerminalControlsAreEscapedInFileErrors)
+{
+    // ESC [2J (clear the screen), ESC ]0;X BEL (retitle the terminal).
+    const std::string name = "\x1b[2J\x1b]0;X\x07";
+    const std::string shown = absolute("out/") + "\\x1b[2J\\x1b]0;X\\x07";
+    // Entry 1 of small.bin, the one entry of big.bin, of 3000 bytes.
+    Bytes small = validImage();
+    patch(small, nameField(1), "1B 5B 32 4A 1B 5D 30 3B 58 07 00 20");
+    writeFile("small.bin", small);
+    writeFile(name, pattern(3000, 1));
+    ASSERT_EQ(runProgram(kPack, {"create", "-o", "big.bin", name}).exitCode, 0);
+    fs::remove(name);
+
+    const struct {
+        const char* fault;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"a read-only file under --force",
+         {kPack, "extract", "small.bin", "-C", "out", "--force"},
+         1,
+         "quorvane-pack: entry 1: Access to " + shown + " was denied.\n"},
+        // One block, of 512 bytes or a kilobyte: room for the report, not for the entry.
+        {"a size limit",
+         {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", kPack, "extract", "big.bin", "-C",
+          "out"},
+         3,
+         "quorvane-pack: Disk full while accessing " + shown + ".\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.fault);
+        fs::create_directory("out");
+        writeFile("out/" + name, fromHex("01"));
+        ASSERT_EQ(::chmod(("out/" + name).c_str(), 0444), 0);
+        if (row.exitCode == 3)
+            fs::remove("out/" + name);
+        const RunResult run =
+            runProgram(row.args[0], std::vector<std::string>(row.args.begin() + 1, row.args.end()));
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.err, row.err);
+        fs::remove_all("out");
+    }
+}
+
+TEST_F(PackExtract, AFolderOnTheWaySwappedForALinkNeverSendsEntriesElsewhere)
+{
+    fs::create_directories("site");
+    std::vector<std::string> create{"create", "-o", "image.bin"};
+    for (int i = 0; i < 15; ++i) {
+        const std::string name = "site/p" + std::to_string(i) + ".htm";
+        writeFile(name, pattern(100, static_cast<unsigned>(i)));
+        create.push_back(name);
+    }
+    ASSERT_EQ(runProgram(kPack, create).exitCode, 0);
+    // "dir" and "link" trade places all the time: -C dir/out is either the real folder or,
+    // through the link, the decoy's.
+    fs::create_directories("dir/out");
+    fs::create_directories("decoy/out");
+    fs::create_symlink("decoy", "link");
+    if (::renameat2(AT_FDCWD, "dir", AT_FDCWD, "link", RENAME_EXCHANGE) != 0)
+        GTEST_SKIP() << "no exchanging rename on this file system";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int swapped = 0;
+    for (int run = 0; run < 100 && std::chrono::steady_clock::now() < deadline; ++run) {
+        std::atomic<bool> stop{false};
+        std::thread swapper([&stop] {
+            while (!stop)
+                ::renameat2(AT_FDCWD, "dir", AT_FDCWD, "link", RENAME_EXCHANGE);
+        });
+        const RunResult extracted =
+            runProgram(kPack, {"extract", "image.bin", "-C", "dir/out", "--force"});
+        stop = true;
+        swapper.join();
+        EXPECT_EQ(extracted.exitCode, 0) << extracted.err;
+        // The folder opened gets every entry, whichever it was; the other gets none.
+        const std::string real = fs::is_symlink("dir") ? "link" : "dir";
+        const std::size_t inReal = listFolder(real + "/out").size();
+        const std::size_t inDecoy = listFolder("decoy/out").size();
+        EXPECT_TRUE((inReal == 15 && inDecoy == 0) || (inReal == 0 && inDecoy == 15))
+            << "run " << run << ": " << inReal << " in the folder, " << inDecoy << " in the decoy";
+        swapped += inDecoy == 15;
+        for (const std::string& out : {real + "/out", std::string("decoy/out")}) {
+            fs::remove_all(out);
+            fs::create_directory(out);
+        }
+    }
+    RecordProperty("runs into the decoy", swapped);
+}
+#endif  // !_WIN32
 
 TEST_F(PackExtract, RefusesAnInvalidImageOrAMissingFolderBeforeWritingAnything)
 {

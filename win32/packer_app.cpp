@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/signals.h"
 #include "win32/dispatch.h"
 #include "win32/packer_dlg.h"
 
@@ -9,6 +10,7 @@ CPackerApp::CPackerApp()
 {
     // A listed file on a drive without a medium fails to open instead of asking for a disk.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    platform::installSignalHandling();
     // Taken now, so that an out-of-memory report has its caption and text ready.
     win32::prepareOutOfMemoryReport();
 }

@@ -65,6 +65,9 @@ bool CPackerDlg::initDialog()
     // The 16-pixel art, not the 32 scaled down.
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
     InitFileListColumn();
+    // Nothing visible names the list or the bar; a screen reader would announce them unnamed.
+    m_names.set(m_fileList, L"Selected Files");
+    m_names.set(m_progress, L"Progress");
     SendMessageW(m_progress, PBM_SETPOS, 0, 0);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/layout.h"
+#include "win32/accessible_names.h"
 #include "win32/template_dialog.h"
 
 // The main window: the list of files to pack, the progress bar, and the buttons that add
@@ -25,6 +26,7 @@ protected:
     void dataExchange() override;
     bool systemCommand(WPARAM id, LPARAM position) override;
     bool paint() override;
+    void destroy() override { m_names.clear(); }
     HICON queryDragIcon() override { return m_hIcon; }
 
 private:
@@ -49,6 +51,7 @@ private:
     std::array<std::uint8_t, image::kImageCapacity> m_image;
     HWND m_progress = nullptr;
     HWND m_fileList = nullptr;
+    win32::AccessibleNames m_names;
     HICON m_hIcon = nullptr;
     HICON m_hSmallIcon = nullptr;
     // The folder each list item was picked from, by item index; items are only ever appended.

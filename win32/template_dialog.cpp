@@ -244,6 +244,7 @@ INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         return handled ? TRUE : FALSE;
     }
     case WM_PAINT: return paint() ? TRUE : FALSE;
+    case WM_DESTROY: destroy(); return FALSE;
     // One of the few messages whose result the dialog procedure returns itself.
     case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(queryDragIcon());
     case WM_HELP: runCommand([this] { launchHelp(m_hwnd); }); return TRUE;

@@ -81,6 +81,9 @@ protected:
     // WM_PAINT; returns whether it painted, else the platform paints.
     virtual bool paint() { return false; }
 
+    // WM_DESTROY: the dialog and its controls are about to go.
+    virtual void destroy() {}
+
     // The icon the platform shows while the minimised window is dragged, or nullptr.
     virtual HICON queryDragIcon() { return nullptr; }
 

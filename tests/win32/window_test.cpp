@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -471,6 +472,77 @@ TEST_F(WindowTest, TheSystemMenuOpensTheAboutBoxCentredOverTheWindow)
     EXPECT_NE(aboutIcon, nullptr);
     EXPECT_LE(std::abs((main.left + main.right) - (about.left + about.right)), 1);
     EXPECT_LE(std::abs((main.top + main.bottom) - (about.top + about.bottom)), 1);
+}
+
+// The name a screen reader gets for `control`, asked as a screen reader asks, from another
+// thread than the window's.
+std::wstring accessibleName(HWND control)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible, reinterpret_cast<void**>(&accessible))))
+        return L"(no accessible object)";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name)
+        result = name;
+    SysFreeString(name);
+    accessible->Release();
+    return result;
+}
+
+// Whether this system keeps the names that programs give their controls.
+bool systemKeepsControlNames()
+{
+    HWND probe =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    IAccPropServices* services = nullptr;
+    bool kept = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+        kept = SUCCEEDED(services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT),
+                                                  CHILDID_SELF, PROPID_ACC_NAME,
+                                                  const_cast<LPWSTR>(L"probe")));
+        services->ClearHwndProps(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 &PROPID_ACC_NAME, 1);
+        services->Release();
+    }
+    DestroyWindow(probe);
+    return kept;
+}
+
+TEST_F(WindowTest, TheListTheBarAndTheAboutBoxsIconHaveAccessibleNames)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool kept = systemKeepsControlNames();
+    CoUninitialize();
+    if (!kept)
+        GTEST_SKIP() << "this system keeps no names given to controls: wine 8's oleacc does not "
+                        "implement IAccPropServices::SetHwndPropStr";
+    std::wstring list, bar, icon;
+    runWindow([&](HWND dlg) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        list = accessibleName(GetDlgItem(dlg, res::IDC_FILE_LIST));
+        bar = accessibleName(GetDlgItem(dlg, res::IDC_PROGRESS));
+        PostMessageW(dlg, WM_SYSCOMMAND, res::IDM_ABOUT, 0);
+        if (HWND box = driver::waitForWindow(L"#32770", L"About Quorvane", dlg)) {
+            for (HWND child = GetWindow(box, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                    icon = accessibleName(child);
+            }
+            driver::pressKey(box, VK_RETURN);
+            driver::waitUntilClosed(box);
+        }
+        CoUninitialize();
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(list, L"Selected Files");
+    EXPECT_EQ(bar, L"Progress");
+    EXPECT_EQ(icon, L"Quorvane");
 }
 
 TEST_F(WindowTest, F1SaysHelpCannotBeLaunchedInTheWindowAndInTheAboutBox)

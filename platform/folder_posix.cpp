@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "errno_cause.h"
+#include "path.h"
+#include "temporary_guard.h"
 
 namespace platform {
 
@@ -59,6 +61,8 @@ bool Folder::open(const std::string& path)
         ::close(static_cast<int>(m_handle));
     m_handle = fd;
     m_path = openedPath(fd, path);
+    // Once here rather than for every file placed in the folder.
+    removeLeftovers(fd);
     return true;
 }
 
@@ -82,7 +86,7 @@ EntryKind Folder::entryKind(const std::string& name) const
 
 std::string Folder::pathOf(const std::string& name) const
 {
-    return (std::filesystem::path(m_path) / escapeName(name)).string();
+    return joinPath(m_path, escapeName(name));
 }
 
 }  // namespace platform

@@ -97,32 +97,6 @@ pid_t leftoverOwner(std::string_view name)
     return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
-// Removes what processes that died before their commit left in the folder. Best effort: a
-// folder this user may not list is left as it is.
-void removeLeftovers(int folder)
-{
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            continue;
-        const pid_t owner = leftoverOwner(entry->d_name);
-        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat info {};
-        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode))
-            ::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
 // What a new file gets: 0666 less the umask, read without changing it, which other threads
 // could see.
 std::uint32_t newFilePermissions()
@@ -206,6 +180,30 @@ void writeAll(int fd, iovec* parts, int count, const std::string& name)
 
 }  // namespace
 
+void removeLeftovers(int folder)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            continue;
+        const pid_t owner = leftoverOwner(entry->d_name);
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 FileReplacement::FileReplacement(const std::string& target) : m_target(absolutePath(target))
 {
     const fs::path path(m_target);
@@ -216,6 +214,8 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
         fail(errno, m_target);
     m_folder = fd;
     prepare(true);
+    // The folder is cleaned here; a Folder that files are placed in is cleaned once, at its open.
+    removeLeftovers(descriptor(m_folder));
     createTemporary();
 }
 
@@ -284,7 +284,6 @@ void FileReplacement::prepare(bool followLink)
 void FileReplacement::createTemporary()
 {
     const int folder = descriptor(m_folder);
-    removeLeftovers(folder);
     m_file.m_name = m_target;
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0 && ::access(procLink(fd).c_str(), F_OK) != 0) {

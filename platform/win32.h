@@ -1,6 +1,6 @@
 #pragma once
 
-// What the Win32 bodies of the file layer share; included by them only.
+// What the Win32 bodies of the file layer share, and the Windows window's text conversion.
 
 #include <string>
 #include <string_view>

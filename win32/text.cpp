@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include "platform/win32.h"
+
 namespace win32 {
 
+// Bytes that are not UTF-8 become U+FFFD: this is for text shown, not for paths.
 std::wstring toUtf16(std::string_view text)
 {
     if (text.empty())
@@ -17,14 +20,7 @@ std::wstring toUtf16(std::string_view text)
 
 std::string toUtf8(std::wstring_view text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-    return narrow;
+    return platform::win32::narrow(text);
 }
 
 }  // namespace win32

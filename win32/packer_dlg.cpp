@@ -164,7 +164,13 @@ void CPackerDlg::OnMakeImage()
     for (int i = 0; i < count; ++i)
         files.push_back({itemText(i), m_folders.at(static_cast<std::size_t>(i))});
 
-    const std::string_view message = image::makeImage(files, m_image, [this](int position) {
+    // The position comes after every byte but changes a hundred times: the bar is moved and
+    // painted only then.
+    int shown = static_cast<int>(SendMessageW(m_progress, PBM_GETPOS, 0, 0));
+    const std::string_view message = image::makeImage(files, m_image, [&](int position) {
+        if (position == shown)
+            return;
+        shown = position;
         SendMessageW(m_progress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
         // The command keeps the thread until it is done; paint the bar now.
         UpdateWindow(m_progress);

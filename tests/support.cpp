@@ -231,8 +231,19 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     RunResult result;
-    if (::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                         nullptr, nullptr, &startup, &process)) {
+    DWORD startError = ERROR_SUCCESS;
+    // Wine on a busy machine now and then fails to start a process at all; that says nothing of
+    // the program under test, so a start is tried a few times before the test is told.
+    bool created = false;
+    for (int attempt = 0; attempt < 5 && !created; ++attempt) {
+        if (attempt > 0)
+            ::Sleep(200);
+        created = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                   0, nullptr, nullptr, &startup, &process);
+        if (!created)
+            startError = ::GetLastError();
+    }
+    if (created) {
         ::WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
         if (::GetExitCodeProcess(process.hProcess, &code))
@@ -244,6 +255,9 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         ::CloseHandle(handle);
     result.out = takeText(outPath);
     result.err = takeText(errPath);
+    if (!created)
+        result.err +=
+            "[the test could not start " + program + ": error " + std::to_string(startError) + "]";
     return result;
 }
 

@@ -10,7 +10,8 @@ namespace driver {
 
 namespace {
 
-constexpr DWORD kTimeoutMs = 10000;
+// Generous: a window that comes at all comes within a second, but a loaded machine is slow.
+constexpr DWORD kTimeoutMs = 30000;
 constexpr DWORD kPollMs = 10;
 
 std::vector<std::wstring> g_problems;

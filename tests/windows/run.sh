@@ -12,6 +12,9 @@ export WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
+  # wineboot returns while the new prefix's services still set it up; a test that starts
+  # meanwhile finds no common controls and cannot start programs.
+  wineserver -w
 fi
 # What this run starts it also ends, and nothing else.
 cleanup=()

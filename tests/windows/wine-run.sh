@@ -8,6 +8,6 @@ export WINEDEBUG=${WINEDEBUG:--all}
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   # Parallel tests may all find the prefix missing; one makes it, the others wait.
-  flock "$WINEPREFIX" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i' >/dev/null 2>&1
+  flock "$WINEPREFIX" sh -c '[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i && wineserver -w; }' >/dev/null 2>&1
 fi
 exec wine "$@"

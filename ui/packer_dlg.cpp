@@ -30,7 +30,7 @@ QIcon loadWindowIcon()
 {
     QIcon icon = ui::loadIcon(res::IDI_APP);
     for (const int size : {64, 128})
-        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
+        ui::addIconImage(icon, res::IDI_APP, size);
     return icon;
 }
 

@@ -1,5 +1,9 @@
 #include "ui/resources.h"
 
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+
 #include "res/resource.h"
 #include "res/strings.h"
 
@@ -8,12 +12,22 @@ namespace ui {
 QIcon loadIcon(int id)
 {
     QIcon icon;
-    // 16 colours each; the paths are those ui/CMakeLists.txt compiles the images in under.
-    if (id == res::IDI_APP) {
-        icon.addFile(QStringLiteral(":/icons/quorvane-16.png"), QSize(16, 16));
-        icon.addFile(QStringLiteral(":/icons/quorvane-32.png"), QSize(32, 32));
-    }
+    for (const int size : {16, 32})
+        addIconImage(icon, id, size);
     return icon;
+}
+
+void addIconImage(QIcon& icon, int id, int size)
+{
+    if (id != res::IDI_APP)
+        return;
+    // The paths are those ui/CMakeLists.txt compiles the images in under. Read as the PNG they
+    // are: left to find out the format, Qt loads every image format plugin to ask each.
+    QImageReader reader(QStringLiteral(":/icons/quorvane-%1.png").arg(size), "PNG");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        icon.addPixmap(QPixmap::fromImage(image));
 }
 
 QString loadString(int id)

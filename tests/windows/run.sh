@@ -16,9 +16,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # meanwhile finds no common controls and cannot start programs.
   wineserver -w
 fi
-# What this run starts it also ends, and nothing else.
+# What this run starts it also ends, and nothing else; a helper that ended early leaves the
+# outcome to the tests.
 cleanup=()
-trap 'for step in "${cleanup[@]}"; do eval "$step"; done' EXIT
+trap 'for step in "${cleanup[@]}"; do eval "$step" || true; done' EXIT
 
 # The window's tests open real windows: an X server of their own, with a window manager, for
 # without one wine waits 2 s for every window that closes. Started before the wine server, so

@@ -78,6 +78,22 @@ int progressPosition(std::uint32_t k, std::uint32_t n) noexcept
     return static_cast<int>(static_cast<double>(k) / static_cast<double>(n) * 100.0);
 }
 
+namespace {
+
+// The smallest byte count after `k` whose position is above `position`; n + 1 when none is.
+// Where the exact quotient crosses to the next position, rounded down, is never past that
+// count: a double's rounding moves the quotient by far less than one byte does.
+std::uint32_t nextPositionChange(std::uint32_t k, int position, std::uint32_t n) noexcept
+{
+    const std::uint64_t crossing = (static_cast<std::uint64_t>(position) + 1) * n / 100;
+    auto next = static_cast<std::uint32_t>(std::max<std::uint64_t>(crossing, k + 1));
+    while (next <= n && progressPosition(next, n) <= position)
+        ++next;
+    return next;
+}
+
+}  // namespace
+
 void writeImageFile(ConstImageBuffer image, const std::string& path, const Progress& progress)
 {
     const std::uint32_t length = std::min<std::uint32_t>(imageLength(image), kImageCapacity);
@@ -89,9 +105,17 @@ void writeImageFile(ConstImageBuffer image, const std::string& path, const Progr
     // The device reads the length before anything else, so it goes out whole.
     output.write(prefix, sizeof prefix);
     if (progress) {
+        // The position changes at most a hundred times: it is worked out where it changes, not
+        // with a division after every byte.
+        int position = progressPosition(1, length);
+        std::uint32_t change = nextPositionChange(1, position, length);
         for (std::uint32_t k = 1; k <= length; ++k) {
+            if (k == change) {
+                position = progressPosition(k, length);
+                change = nextPositionChange(k, position, length);
+            }
             output.write(&image[k - 1], 1);
-            progress(progressPosition(k, length));
+            progress(position);
         }
         progress(100);
     } else {

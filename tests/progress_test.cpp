@@ -51,6 +51,19 @@ TEST_F(Progress, AFullImageClimbsToOneHundred)
     EXPECT_EQ(positions.back(), 100);
 }
 
+TEST_F(Progress, AfterEveryByteStandsThePositionOfTheBytesWrittenSoFar)
+{
+    // Image lengths of 321 to 131072 bytes, 350 among them for its rounding below 58.
+    for (const std::size_t size : {1u, 30u, 680u, 4321u, 65216u, 130752u}) {
+        const std::vector<int> positions = positionsFor(size);
+        const auto length = static_cast<std::uint32_t>(image::kDataStart + size);
+        ASSERT_EQ(positions.size(), length + 1u) << length;
+        for (std::uint32_t k = 1; k <= length; ++k)
+            ASSERT_EQ(positions[k - 1], image::progressPosition(k, length)) << k << "/" << length;
+        EXPECT_EQ(positions.back(), 100);
+    }
+}
+
 TEST(ProgressPosition, IsTheDoubleQuotientScaledAndTruncated)
 {
     const struct {

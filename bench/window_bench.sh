@@ -21,13 +21,9 @@ status=0
 XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen "$bench" "$runs" || status=1
 
 if command -v Xvfb >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 1 50); do
-    [ -s "$runtime/display" ] && break
-    sleep 0.1
-  done
-  DISPLAY=:$(head -n 1 "$runtime/display") XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb \
+  . tests/xvfb.sh
+  start_xvfb || { echo "platform xcb: Xvfb did not start"; exit 1; }
+  DISPLAY=$xvfb_display XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb \
     "$bench" "$runs" || status=1
 else
   echo "platform xcb: skipped, no Xvfb (apt-get install xvfb)"

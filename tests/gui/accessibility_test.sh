@@ -18,19 +18,14 @@ command -v dbus-run-session >/dev/null || skip "no D-Bus session (apt-get instal
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
   skip "no AT-SPI client library (apt-get install python3-gi gir1.2-atspi-2.0)"
 
+. "$here/../xvfb.sh"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$runtime"' EXIT
-# -noreset: the bus launcher's X client comes and goes as the program connects, and a server
-# that resets when its last client leaves turns the program away meanwhile.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$runtime/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$runtime/display" ] && break
-  sleep 0.1
-done
-[ -s "$runtime/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+# The bus launcher's own X client comes and goes as the program connects: the server must not
+# reset meanwhile, which start_xvfb sees to.
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 
-DISPLAY=:$(head -n 1 "$runtime/display") XDG_RUNTIME_DIR=$runtime \
+DISPLAY=$xvfb_display XDG_RUNTIME_DIR=$runtime \
   dbus-run-session -- /usr/bin/python3 "$here/atspi_tree.py" "$program"

@@ -11,6 +11,7 @@
 # sudo is used when not running as root.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
+. tests/xvfb.sh
 source_dir=$PWD
 
 build=${QUORVANE_INSTALL_BUILD_DIR:-build-install}
@@ -428,14 +429,8 @@ $(grep -v '^QMinimalBackingStore' "$work/frames.err")"
   # A desktop matches a running window to its launcher by the window's X11 class, which the
   # desktop entry names. The window on an X server of its own, read back with xprop.
   wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 1 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  display=:$(head -n 1 "$work/display" 2>/dev/null)
+  start_xvfb
+  display=$xvfb_display
   (cd "$work/gui" && exec env DISPLAY="$display" QT_QPA_PLATFORM=xcb \
                           XDG_RUNTIME_DIR="$work/runtime" "$bin/Quorvane" >/dev/null 2>&1) &
   gui_pid=$!

@@ -25,18 +25,10 @@ trap 'for step in "${cleanup[@]}"; do eval "$step" || true; done' EXIT
 # without one wine waits 2 s for every window that closes. Started before the wine server, so
 # that wine finds the display.
 if [ -z "${QUORVANE_WINDOWS_DISPLAY:-}" ]; then
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
+  . tests/xvfb.sh
+  start_xvfb || { echo "Xvfb did not start" >&2; kill "$xvfb_pid" 2>/dev/null; exit 1; }
   cleanup=("kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null" "${cleanup[@]}")
-  # Xvfb writes the number of the display it took once it accepts clients.
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-  done
-  DISPLAY=:$(cat "$display_file")
-  export DISPLAY
-  rm -f "$display_file"
+  export DISPLAY=$xvfb_display
   openbox >/dev/null 2>&1 &
   openbox_pid=$!
   cleanup=("kill $openbox_pid 2>/dev/null; wait $openbox_pid 2>/dev/null" "${cleanup[@]}")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "filelist/list_file.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/process.h"
@@ -16,11 +17,15 @@ namespace cli {
 namespace {
 
 constexpr std::array kCommands{
-    Command{"create", "create [-o OUTPUT] FILE...",
-            "pack FILEs, in order and under their base names, into OUTPUT (default a.bin)",
+    Command{"create", "create [-o OUTPUT] {FILE | -T LIST}...",
+            "pack FILEs, in order and under their base names, into OUTPUT (default a.bin);\n"
+            "      -T (--files-from) LIST packs the files LIST names, one a line, in its place\n"
+            "      (- reads the list from standard input)",
             runCreate},
-    Command{"check", "check FILE...",
-            "apply create's limits to FILEs and print the layout, writing nothing", runCheck},
+    Command{"check", "check {FILE | -T LIST}...",
+            "apply create's limits to FILEs and print the layout, writing nothing; warn of\n"
+            "      two entries of the same name",
+            runCheck},
     Command{"list", "list IMAGE", "print IMAGE's entries and how full it is", runList},
     Command{"verify", "verify IMAGE",
             "check every rule of the format on IMAGE and name the first one broken", runVerify},
@@ -86,6 +91,10 @@ int main(int argc, char** argv)
     } catch (const cli::UsageError& error) {
         cli::report(error.what());
         std::cerr << "Try 'quorvane-pack --help' for more information.\n";
+        return cli::kExitUsage;
+    } catch (const filelist::ListError& error) {
+        // The line is the user's to mend; the command line was right.
+        cli::report(error.what());
         return cli::kExitUsage;
     } catch (const platform::FileException& error) {
         cli::report(error.what());

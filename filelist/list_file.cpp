@@ -99,10 +99,9 @@ std::vector<std::string> parseList(std::string_view text, std::string_view folde
             continue;
         while (line.size() > 2 && line.starts_with("./"))
             line.remove_prefix(2);
-        if (folder.empty() || !platform::isRelative(line))
-            paths.emplace_back(line);
-        else
-            paths.push_back(platform::joinPath(folder, line));
+        const bool fromFolder = !folder.empty() && platform::isRelative(line);
+        paths.push_back(platform::nativePath(fromFolder ? platform::joinPath(folder, line)
+                                                        : std::string(line)));
     }
     return paths;
 }

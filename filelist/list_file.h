@@ -29,9 +29,10 @@ private:
 };
 
 // The paths listed in `text`, in order, each relative one joined to `folder` (left as it is
-// when `folder` is empty). A leading "./" is dropped, and so is a UTF-8 byte order mark in
-// front of the first line. Throws ListError, naming `listName`, for the first line holding a
-// NUL byte ("holds a NUL byte") or bytes that are not UTF-8 ("is not UTF-8").
+// when `folder` is empty), with the platform's own separators. A leading "./" is dropped, and
+// so is a UTF-8 byte order mark in front of the first line. Throws ListError, naming `listName`,
+// for the first line holding a NUL byte ("holds a NUL byte") or bytes that are not UTF-8 ("is not
+// UTF-8").
 std::vector<std::string> parseList(std::string_view text, std::string_view folder,
                                    const std::string& listName);
 

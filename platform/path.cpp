@@ -1,5 +1,7 @@
 #include "path.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -53,6 +55,12 @@ std::string joinPath(std::string_view folder, std::string_view name)
         !endsWithDrive(path))
         path += kSeparator;
     return path += name;
+}
+
+std::string nativePath(std::string path)
+{
+    std::replace_if(path.begin(), path.end(), isSeparator, kSeparator);
+    return path;
 }
 
 bool isSeparator(char c) noexcept

@@ -14,6 +14,10 @@ std::string_view baseName(std::string_view path) noexcept;
 // on Windows "out\page.htm"); none is added after one that ends the folder already.
 std::string joinPath(std::string_view folder, std::string_view name);
 
+// `path` with the platform's own separator between its parts: on Windows every "/" made "\",
+// elsewhere `path` as it is.
+std::string nativePath(std::string path);
+
 // Whether `c` separates the parts of a path here.
 bool isSeparator(char c) noexcept;
 

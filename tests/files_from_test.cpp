@@ -82,7 +82,9 @@ TEST_F(PackFilesFrom, ListsGiveTheSameBytesAsTheFiles)
 
 TEST_F(PackFilesFrom, ABadListIsRefusedAndNothingIsWritten)
 {
-    writeText("nul.txt", std::string("index.htm\nlo\0go.gif\n", 20));
+    writeText("zero.txt", std::string("index.htm\nlo\0go.gif\n", 20));
+    // Standard input of its own: on Windows a file open there cannot be opened again.
+    writeText("zero-in.txt", std::string("index.htm\nlo\0go.gif\n", 20));
     writeText("latin1.txt", "# pages\n\ncaf\xE9.htm\n");
     writeText("missing-file.txt", "site/index.htm\nsite/gone.htm\n");
     writeText("empty.txt", "# nothing yet\n");
@@ -94,14 +96,18 @@ TEST_F(PackFilesFrom, ABadListIsRefusedAndNothingIsWritten)
         int exitCode;
         std::string err;
     } cases[] = {
-        {{"-T", "nul.txt"}, 2, "quorvane-pack: nul.txt: line 2 holds a NUL byte\n"},
+        {{"-T", "zero.txt"}, 2, "quorvane-pack: zero.txt: line 2 holds a NUL byte\n"},
         {{"site/index.htm", "-T", "latin1.txt"},
          2,
          "quorvane-pack: latin1.txt: line 3 is not UTF-8\n"},
         {{"-T", "-"}, 2, "quorvane-pack: standard input: line 2 holds a NUL byte\n"},
         {{"-T", "missing.txt"}, 3, "quorvane-pack: missing.txt was not found.\n"},
         {{"-T", "folder.txt"}, 3, "quorvane-pack: Access to folder.txt was denied.\n"},
+#ifdef _WIN32
+        {{"-T", "missing-file.txt"}, 3, "quorvane-pack: site\\gone.htm was not found.\n"},
+#else
         {{"-T", "missing-file.txt"}, 3, "quorvane-pack: site/gone.htm was not found.\n"},
+#endif
         {{"-T", "empty.txt"}, 2, "quorvane-pack: no input files\n" + kUsageHint},
         {{"site/index.htm", "-T"}, 2, "quorvane-pack: option -T needs a list file\n" + kUsageHint},
     };
@@ -110,7 +116,7 @@ TEST_F(PackFilesFrom, ABadListIsRefusedAndNothingIsWritten)
             std::vector<std::string> args{command};
             args.insert(args.end(), row.args.begin(), row.args.end());
             SCOPED_TRACE(command + " " + row.args.back());
-            const RunResult run = runProgram(kPack, args, {}, "nul.txt");
+            const RunResult run = runProgram(kPack, args, {}, "zero-in.txt");
             EXPECT_EQ(run.exitCode, row.exitCode);
             EXPECT_EQ(run.err, row.err);
             EXPECT_EQ(run.out, "");
@@ -119,8 +125,8 @@ TEST_F(PackFilesFrom, ABadListIsRefusedAndNothingIsWritten)
     }
     EXPECT_EQ(listFolder("."),
               (std::vector<std::string>{"a.bin", "empty.txt", "folder.txt", "latin1.txt",
-                                        "missing-file.txt", "nul.txt", "rest.txt", "site",
-                                        "stdin.txt", "style.css"}));
+                                        "missing-file.txt", "rest.txt", "site", "stdin.txt",
+                                        "style.css", "zero-in.txt", "zero.txt"}));
 }
 
 TEST_F(PackFilesFrom, CheckWarnsOfEntriesOfTheSameNameAndStillSucceeds)

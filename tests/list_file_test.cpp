@@ -1,6 +1,7 @@
 // List files: what a list's text lists, what a list of paths is written as, and lists saved and
 // opened again on disk.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ std::string absolutePath(std::initializer_list<std::string_view> parts)
     return path;
 }
 
+// `path` as this system spells it: on Windows with "\\" for every "/".
+std::string native(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', kSeparator);
+    return path;
+}
+
 TEST(ParseList, ListsEveryPathInOrder)
 {
     const std::string outside = absolutePath({"srv", "logo.gif"});
@@ -56,8 +64,9 @@ TEST(ParseList, ListsEveryPathInOrder)
         {"relative from the list's folder",
          "index.htm\nimg/logo.gif\n./style.css\n" + outside + "\n",
          "site/",
-         {"site/index.htm", "site/img/logo.gif", "site/style.css", outside}},
-        {"spaces inside a name kept", "my page.htm \n", "site/", {"site/my page.htm "}},
+         {native("site/index.htm"), native("site/img/logo.gif"), native("site/style.css"),
+          outside}},
+        {"spaces inside a name kept", "my page.htm \n", "site/", {native("site/my page.htm ")}},
         {"UTF-8 names",
          "caf\xC3\xA9.htm\n\xE6\x97\xA5\xE6\x9C\xAC.gif\n\xF0\x9F\x98\x80.png\n",
          "",
@@ -194,7 +203,8 @@ TEST_F(ListFile, RelativePathsGoWithTheListWhenItsFolderMoves)
               (Paths{here() + "new" + kSeparator + "index.htm",
                      here() + "new" + kSeparator + "img" + kSeparator + "logo.gif"}));
     // Given by a relative path, the list's folder is relative too.
-    EXPECT_EQ(filelist::readList("new/web.txt"), (Paths{"new/index.htm", "new/img/logo.gif"}));
+    EXPECT_EQ(filelist::readList("new/web.txt"),
+              (Paths{native("new/index.htm"), native("new/img/logo.gif")}));
 }
 
 TEST_F(ListFile, AListThatCannotBeWrittenLeavesTheOldOne)

@@ -6,10 +6,15 @@
 #include "cli/options.h"
 #include "cli/packing.h"
 #include "platform/file_error.h"
+#include "refcheck/references.h"
 
 namespace cli {
 
 namespace {
+
+constexpr std::array kCheckOptions{kFilesFromOption, Option{0, "strict", {}}};
+constexpr std::size_t kFilesFrom = 0;
+constexpr std::size_t kStrict = 1;
 
 // The device looks a name up from the first entry on, so a later entry of the same name is
 // never found.
@@ -28,12 +33,30 @@ void warnOfSameNames(const image::Image& image)
     }
 }
 
+// The references between the packed files that the device could not answer, named by the
+// paths the user gave; returns how many there are.
+std::size_t reportReferences(const image::Image& image,
+                             const std::vector<image::ImageSource>& sources)
+{
+    std::vector<refcheck::PackedFile> files;
+    for (std::size_t i = 0; i < image.entries.size(); ++i) {
+        const std::span<const std::uint8_t> contents = image.contents(image.entries[i]);
+        files.push_back({image.entries[i].name,
+                         {reinterpret_cast<const char*>(contents.data()), contents.size()},
+                         sources[i].path});
+    }
+    const std::vector<refcheck::Finding> findings = refcheck::checkReferences(files);
+    for (const refcheck::Finding& finding : findings)
+        report(refcheck::describe(finding, platform::escapeName));
+    return findings.size();
+}
+
 }  // namespace
 
 int runCheck(std::span<const std::string_view> args)
 {
-    constexpr std::array options{kFilesFromOption};
-    const std::vector<image::ImageSource> sources = inputFiles(parseArguments(args, options), 0);
+    const Arguments arguments = parseArguments(args, kCheckOptions);
+    const std::vector<image::ImageSource> sources = inputFiles(arguments, kFilesFrom);
     static std::uint8_t buffer[image::kImageCapacity];
     if (const int code = runBuild([&] { return image::buildImage(sources, buffer); });
         code != kExitSuccess)
@@ -46,7 +69,8 @@ int runCheck(std::span<const std::string_view> args)
     }
     printLayout(std::cout, parsed.image);
     warnOfSameNames(parsed.image);
-    return kExitSuccess;
+    const std::size_t findings = reportReferences(parsed.image, sources);
+    return findings > 0 && arguments.given(kStrict) ? kExitRefused : kExitSuccess;
 }
 
 }  // namespace cli

@@ -22,9 +22,10 @@ constexpr std::array kCommands{
             "      -T (--files-from) LIST packs the files LIST names, one a line, in its place\n"
             "      (- reads the list from standard input)",
             runCreate},
-    Command{"check", "check {FILE | -T LIST}...",
-            "apply create's limits to FILEs and print the layout, writing nothing; warn of\n"
-            "      two entries of the same name",
+    Command{"check", "check [--strict] {FILE | -T LIST}...",
+            "apply create's limits to FILEs and print the layout, writing nothing; then warn\n"
+            "      of two entries of the same name and name each reference between them the\n"
+            "      device could not answer (--strict: exit 1)",
             runCheck},
     Command{"list", "list IMAGE", "print IMAGE's entries and how full it is", runList},
     Command{"verify", "verify IMAGE",

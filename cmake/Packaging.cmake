@@ -74,4 +74,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the C++ library), found by dpkg-shlibdeps, so the package installs on a fresh machine.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# CPack dates every member of the package from SOURCE_DATE_EPOCH, else from now; it reads this
+# file when it runs, so a plain `cpack` dates them from the commit.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @QUORVANE_SOURCE_DATE_EPOCH@)
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+
 include(CPack)

@@ -36,6 +36,8 @@ FunctionEnd
 
 Section "Quorvane"
   SetShellVarContext all
+  ; The installer keeps no build time of its files, so two builds of one commit are the same.
+  SetDateSave off
   SetOutPath "$INSTDIR"
   File "/oname=Quorvane.exe" "${WINDOW_EXE}"
   File "/oname=quorvane-pack.exe" "${PACK_EXE}"

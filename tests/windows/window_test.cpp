@@ -625,7 +625,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowResources, TheStringTableHoldsTheTextsOfRes)
 {
-    for (const int id : {res::IDS_ABOUT_MENU, res::IDS_OUT_OF_MEMORY, res::IDS_HELP_FAILED}) {
+    const int ids[] = {
+#define QUORVANE_STRING(name, id, text) res::name,
+#include "res/string_table.def"
+#undef QUORVANE_STRING
+    };
+    for (const int id : ids) {
         const wchar_t* text = nullptr;
         const int length = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id),
                                        reinterpret_cast<LPWSTR>(&text), 0);

@@ -3,12 +3,13 @@
 #include <QLabel>
 
 #include "res/resource.h"
+#include "window/qt/resources.h"
 
 CAboutBox::CAboutBox(QWidget* owner) : TemplateDialog(res::IDD_ABOUT, owner)
 {
     // The icon is the program's; without a name a screen reader announces a nameless image.
     for (QLabel* label : findChildren<QLabel*>()) {
         if (!label->pixmap().isNull())
-            label->setAccessibleName(QStringLiteral("Quorvane"));
+            label->setAccessibleName(window::loadString(res::IDS_PRODUCT_NAME));
     }
 }

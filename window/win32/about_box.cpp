@@ -1,6 +1,8 @@
 #include "window/win32/about_box.h"
 
+#include "res/strings.h"
 #include "window/win32/resource_ids.h"
+#include "window/win32/text.h"
 
 CAboutBox::CAboutBox(HWND owner) : TemplateDialog(res::IDD_ABOUT, owner) {}
 
@@ -9,6 +11,6 @@ void CAboutBox::initDialog()
     // The icon is the program's; without a name a screen reader announces a nameless image.
     for (HWND child = GetWindow(hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-            m_names.set(child, L"Quorvane");
+            m_names.set(child, window::toUtf16(res::loadString(res::IDS_PRODUCT_NAME)));
     }
 }

@@ -207,6 +207,9 @@ void TemplateDialog::createControl(const res::ControlTemplate& control)
         auto* label = new QLabel(this);
         if (control.style & res::kIcon) {
             label->setPixmap(loadIcon(control.iconId).pixmap(32, 32));
+            // The icon is the program's; without a name a screen reader announces a nameless
+            // image.
+            label->setAccessibleName(loadString(res::IDS_PRODUCT_NAME));
         } else {
             label->setText(text);
             label->setTextFormat(Qt::PlainText);

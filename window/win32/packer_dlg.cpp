@@ -2,12 +2,14 @@
 
 #include <commctrl.h>
 
+#include "platform/win32.h"
 #include "res/strings.h"
 #include "window/geometry.h"
 #include "window/win32/about_box.h"
 #include "window/win32/file_picker.h"
 #include "window/win32/resource_ids.h"
-#include "window/win32/text.h"
+
+using platform::win32::widenText;
 
 namespace {
 
@@ -33,7 +35,7 @@ void CPackerDlg::initDialog()
     bindControl(res::IDC_FILE_LIST, m_fileList);
 
     if (HMENU menu = GetSystemMenu(hwnd(), FALSE)) {
-        const std::wstring about = window::toUtf16(res::loadString(res::IDS_ABOUT_MENU));
+        const std::wstring about = widenText(res::loadString(res::IDS_ABOUT_MENU));
         if (!about.empty()) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             AppendMenuW(menu, MF_STRING, res::IDM_ABOUT, about.c_str());
@@ -45,8 +47,8 @@ void CPackerDlg::initDialog()
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
     InitFileListColumn();
     // Nothing visible names the list or the bar; a screen reader would announce them unnamed.
-    m_names.set(m_fileList, window::toUtf16(res::loadString(res::IDS_SELECTED_FILES)));
-    m_names.set(m_progress, window::toUtf16(res::loadString(res::IDS_PROGRESS)));
+    m_names.set(m_fileList, widenText(res::loadString(res::IDS_SELECTED_FILES)));
+    m_names.set(m_progress, widenText(res::loadString(res::IDS_PROGRESS)));
     SendMessageW(m_progress, PBM_SETPOS, 0, 0);
 }
 
@@ -71,7 +73,7 @@ void CPackerDlg::InitFileListColumn()
 {
     RECT client;
     GetClientRect(m_fileList, &client);
-    std::wstring heading = window::toUtf16(res::loadString(res::IDS_SELECTED_FILES));
+    std::wstring heading = widenText(res::loadString(res::IDS_SELECTED_FILES));
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
@@ -88,7 +90,7 @@ std::optional<window::PickedFiles> CPackerDlg::pickFiles()
 
 void CPackerDlg::insertRow(std::size_t row, std::string_view text)
 {
-    std::wstring shown = window::toUtf16(text);
+    std::wstring shown = widenText(text);
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = static_cast<int>(row);

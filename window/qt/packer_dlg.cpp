@@ -99,8 +99,6 @@ void CPackerDlg::insertRow(std::size_t row, std::string_view text)
 
 void CPackerDlg::setProgress(int position)
 {
-    if (position == m_progress->value())
-        return;
     // QProgressBar paints at once when its fill visibly moves; the core says when to paint.
     m_progress->setUpdatesEnabled(false);
     m_progress->setValue(position);

@@ -100,9 +100,7 @@ void CPackerDlg::insertRow(std::size_t row, std::string_view text)
 
 void CPackerDlg::setProgress(int position)
 {
-    // Only a change reaches the bar, which would otherwise be asked a hundred thousand times.
-    if (position != static_cast<int>(SendMessageW(m_progress, PBM_GETPOS, 0, 0)))
-        SendMessageW(m_progress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    SendMessageW(m_progress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 void CPackerDlg::paintProgress()

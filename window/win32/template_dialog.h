@@ -68,6 +68,8 @@ protected:
     AccessibleNames m_names;
 
 private:
+    // Enter presses the push button that has the focus, however it got it.
+    void makeTheFocusedButtonTheDefault();
     static INT_PTR CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void centre();

@@ -1,5 +1,3 @@
-#include <iostream>
-
 #include "cli/command.h"
 #include "cli/listing.h"
 #include "cli/options.h"
@@ -20,7 +18,7 @@ int runCheck(std::span<const std::string_view> args)
         report("the image would not be valid: " + parsed.problem);
         return kExitRefused;
     }
-    printLayout(std::cout, parsed.image);
+    print(layoutText(parsed.image));
     return kExitSuccess;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <utility>
 
 #include "errno_cause.h"
@@ -141,7 +140,7 @@ void File::close()
 void flushStandardOutput()
 {
     errno = 0;
-    if (!std::cout.flush()) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno;
         throw FileException(error ? causeFromErrno(error) : FileCause::Unknown, "standard output");
     }

@@ -3,6 +3,8 @@
 #include "cli/command.h"
 #include "cli/options.h"
 #include "cli/packing.h"
+#include "platform/process.h"
+#include "platform/replacement.h"
 
 namespace cli {
 
@@ -12,8 +14,22 @@ int runCreate(std::span<const std::string_view> args)
     const Arguments arguments = parseArguments(args, options);
     const std::vector<image::ImageSource> sources = fileOperands(arguments.operands);
     const std::string output = arguments.values[0].value_or("a.bin");
+    if (output.empty())
+        throw UsageError("option -o needs a file name");
     static std::uint8_t buffer[image::kImageCapacity];
-    return runBuild([&] { return image::packImage(sources, buffer, output, {}); });
+    if (output != "-")
+        return runBuild([&] { return image::packImage(sources, buffer, output, {}); });
+    // "-" is standard output, as for other tools, but an image is no text to show.
+    if (platform::standardOutputIsTerminal())
+        throw UsageError("standard output is a terminal; redirect it to write the image there");
+    return runBuild([&] {
+        const image::BuildCheck check = image::buildImage(sources, buffer);
+        if (check == image::BuildCheck::Fits) {
+            platform::FileReplacement out(platform::FileReplacement::StandardOutput{});
+            image::writeImage(buffer, out, {});
+        }
+        return check;
+    });
 }
 
 }  // namespace cli

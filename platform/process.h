@@ -14,4 +14,7 @@ std::vector<std::string> arguments(int argc, char** argv);
 // line ends), so that scripts read on every platform what the program wrote.
 void prepareStandardStreams();
 
+// Whether standard output is a terminal (on Windows, a console).
+bool standardOutputIsTerminal() noexcept;
+
 }  // namespace platform

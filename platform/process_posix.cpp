@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include <unistd.h>
+
 namespace platform {
 
 std::vector<std::string> arguments(int argc, char** argv)
@@ -10,6 +12,11 @@ std::vector<std::string> arguments(int argc, char** argv)
 void prepareStandardStreams()
 {
     // The streams already carry bytes as written.
+}
+
+bool standardOutputIsTerminal() noexcept
+{
+    return ::isatty(STDOUT_FILENO) == 1;
 }
 
 }  // namespace platform

@@ -85,4 +85,11 @@ void prepareStandardStreams()
         std::atexit([] { ::SetConsoleOutputCP(previous); });
 }
 
+bool standardOutputIsTerminal() noexcept
+{
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return ::GetFileType(out) == FILE_TYPE_CHAR && ::GetConsoleMode(out, &mode);
+}
+
 }  // namespace platform

@@ -19,14 +19,23 @@ namespace platform {
 // this layer, of a process no longer running on this machine) goes with the next replacement
 // in its folder. A committed file keeps the permissions the target had; a new one gets those
 // of a new file. Errors name the target's absolute path.
+//
+// A target that is a pipe or a character device (a terminal, /dev/null; on Windows NUL or a
+// named pipe), and standard output, cannot be replaced: they are written straight through at
+// commit(), without a temporary file and without a flush to a device.
 class FileReplacement {
 public:
+    // Standard output, whatever it is, written straight through; errors name "standard output".
+    struct StandardOutput {};
+
     // Refuses, as access denied and before anything is created, a target that exists but is
     // not a regular file or may not be written: no write access for this user, or no write
     // permission bit at all (which holds against root too). A target that is a symbolic link
     // stands for the file it leads to, which is replaced in its own folder; a link that leads
-    // nowhere or round in a loop is refused with its cause.
+    // nowhere or round in a loop is refused with its cause. `target` is opened as given,
+    // relative to the current folder, so it may lie deeper than an absolute path can reach.
     explicit FileReplacement(const std::string& target);
+    explicit FileReplacement(StandardOutput);
     // The same for the file `name` directly inside `folder`, except that a link at `name` is
     // refused as access denied, never followed. Errors name folder.pathOf(name).
     FileReplacement(const Folder& folder, const std::string& name);
@@ -50,7 +59,8 @@ public:
         writeSlow(data, count);
     }
 
-    // Flushes the new contents to the device and renames them over the target.
+    // Flushes the new contents to the device and renames them over the target (a target
+    // written straight through gets them now).
     void commit();
 
     // As commit(), but puts the new file in place only while nothing stands at the target's
@@ -59,6 +69,7 @@ public:
 
 private:
     void prepare(bool followLink);
+    void openStraight();
     void createTemporary();
     void writeSlow(const void* data, std::size_t count);
     void flushToDevice();
@@ -71,6 +82,7 @@ private:
     std::string m_temporary;             // the temporary file's name in m_folder, while it has one
     std::uint32_t m_permissions = 0;     // what the new file gets, as the platform keeps them
     bool m_keepPermissions = false;
+    bool m_straight = false;             // written straight through: no temporary, no rename
     std::uint64_t m_reserved = 0;
     std::uint64_t m_written = 0;
     File m_file;

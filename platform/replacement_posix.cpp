@@ -13,9 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
+#include <utility>
 
 #include "errno_cause.h"
 #include "temporary_guard.h"
@@ -23,8 +22,6 @@
 namespace platform {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kTemporaryPrefix = ".quorvane-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
@@ -39,12 +36,56 @@ int descriptor(std::intptr_t handle) noexcept
     throw FileException(causeFromErrno(error), name);
 }
 
+// Not normalised: dropping ".." after a symbolic link could name another file.
 std::string absolutePath(const std::string& path)
 {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    // Not normalised: dropping ".." after a symbolic link could name another file.
-    return error ? path : absolute.string();
+    if (path.starts_with('/'))
+        return path;
+    // Any length: past PATH_MAX the C library finds the current folder by walking up.
+    char* current = ::getcwd(nullptr, 0);
+    if (!current)
+        return path;
+    std::string absolute(current);
+    std::free(current);
+    if (absolute.back() != '/')
+        absolute += '/';
+    return absolute += path;
+}
+
+// Splits `path` into the folder it names a file in and the file's name: "a.bin" is in ".",
+// "/a.bin" in "/". A path that ends in "/" leaves an empty name.
+std::pair<std::string, std::string> splitPath(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {".", std::string(path)};
+    return {std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash)),
+            std::string(path.substr(slash + 1))};
+}
+
+// Where a symbolic link at `name` in `folder` leads, as its folder (opened, in place of
+// `folder`) and the name in it. Throws when the link cannot be read or its folder reached.
+void followLinkOnce(int& folder, std::string& name, const std::string& target)
+{
+    std::string text(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlinkat(folder, name.c_str(), text.data(), text.size());
+        if (length < 0)
+            fail(errno, target);
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        text.resize(text.size() * 2);
+    }
+    auto [linkFolder, linkName] = splitPath(text);
+    // Relative to the link's own folder, as the system reads it.
+    const int fd = ::openat(folder, linkFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno, target);
+    ::close(folder);
+    folder = fd;
+    name = std::move(linkName);
 }
 
 // This machine's name as temporary names carry it, so that a folder shared over the network
@@ -97,19 +138,45 @@ pid_t leftoverOwner(std::string_view name)
     return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
-// What a new file gets: 0666 less the umask, read without changing it, which other threads
-// could see.
+// The umask, read without changing it, which other threads could see; "Umask:\t0022" in the
+// process's status. -1 when the system does not tell it there.
+int umaskFromStatus()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[4096];
+    std::size_t size = 0;
+    for (ssize_t got; size < sizeof text - 1 &&
+                      (got = ::read(fd, text + size, sizeof text - 1 - size)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text[size] = '\0';
+    const char* field = std::strstr(text, "\nUmask:");
+    if (!field)
+        return -1;
+    char* end = nullptr;
+    const long mask = std::strtol(field + 7, &end, 8);
+    return end == field + 7 ? -1 : static_cast<int>(mask & 0777);
+}
+
+// What a new file gets: 0666 less the umask. Read once: nothing in this program changes it.
 std::uint32_t newFilePermissions()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return 0666 & ~static_cast<std::uint32_t>(std::stoul(line.substr(6), nullptr, 8));
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~static_cast<std::uint32_t>(mask);
+    static const std::uint32_t permissions = [] {
+        int mask = umaskFromStatus();
+        if (mask < 0) {
+            mask = static_cast<int>(::umask(0));
+            ::umask(static_cast<mode_t>(mask));
+        }
+        return 0666 & ~static_cast<std::uint32_t>(mask);
+    }();
+    return permissions;
 }
 
 // The name an unnamed file is reached by to give it one.
@@ -206,17 +273,28 @@ void removeLeftovers(int folder)
 
 FileReplacement::FileReplacement(const std::string& target) : m_target(absolutePath(target))
 {
-    const fs::path path(m_target);
-    m_name = path.filename().string();
-    const std::string folder = path.parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    auto [folder, name] = splitPath(target);
+    m_name = std::move(name);
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         fail(errno, m_target);
     m_folder = fd;
     prepare(true);
+    if (m_straight)
+        return;
     // The folder is cleaned here; a Folder that files are placed in is cleaned once, at its open.
     removeLeftovers(descriptor(m_folder));
     createTemporary();
+}
+
+FileReplacement::FileReplacement(StandardOutput) : m_target("standard output")
+{
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        fail(errno, m_target);
+    m_file.m_name = m_target;
+    m_file.m_handle = fd;
+    m_straight = true;
 }
 
 FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
@@ -248,28 +326,39 @@ void FileReplacement::prepare(bool followLink)
     if (m_name.empty() || m_name == "." || m_name == "..")
         throw FileException(FileCause::AccessDenied, m_target);
     struct stat info {};
-    if (::fstatat(descriptor(m_folder), m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
-            fail(errno, m_target);
-        m_permissions = newFilePermissions();
-        return;
-    }
-    if (S_ISLNK(info.st_mode)) {
+    // The file a link leads to is the one replaced, in its own folder; followed link by link
+    // from the folder held, so that no path grows past what the system takes.
+    for (int links = 0;; ++links) {
+        if (::fstatat(descriptor(m_folder), m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || links > 0)
+                fail(errno, m_target);
+            m_permissions = newFilePermissions();
+            return;
+        }
+        if (!S_ISLNK(info.st_mode))
+            break;
         if (!followLink)
             throw FileException(FileCause::AccessDenied, m_target);
-        // The file the link leads to is the one replaced, in its own folder.
-        char resolved[PATH_MAX];
-        if (!::realpath(m_target.c_str(), resolved))
-            fail(errno, m_target);
-        const fs::path file(resolved);
-        const int fd = ::open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            fail(errno, m_target);
-        ::close(descriptor(m_folder));
-        m_folder = fd;
-        m_name = file.filename().string();
-        if (::fstatat(fd, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            fail(errno, m_target);
+        // A pipe or a device behind a link is opened through it: /dev/stdout leads to a name
+        // such as "pipe:[4026]" that only the system itself can follow.
+        struct stat led {};
+        if (::fstatat(descriptor(m_folder), m_name.c_str(), &led, 0) == 0 &&
+            (S_ISFIFO(led.st_mode) || S_ISCHR(led.st_mode))) {
+            openStraight();
+            return;
+        }
+        // As many as the system itself follows before it gives up.
+        if (links == 40)
+            fail(ELOOP, m_target);
+        int folder = descriptor(m_folder);
+        followLinkOnce(folder, m_name, m_target);
+        m_folder = folder;
+        if (m_name.empty() || m_name == "." || m_name == "..")
+            throw FileException(FileCause::AccessDenied, m_target);
+    }
+    if (followLink && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+        openStraight();
+        return;
     }
     const bool writable = S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 &&
                           ::faccessat(descriptor(m_folder), m_name.c_str(), W_OK, 0) == 0;
@@ -277,6 +366,22 @@ void FileReplacement::prepare(bool followLink)
         throw FileException(FileCause::AccessDenied, m_target);
     m_permissions = info.st_mode & 07777;
     m_keepPermissions = true;
+}
+
+// A pipe or a device takes the contents as they come; a FIFO's open waits for its reader.
+void FileReplacement::openStraight()
+{
+    const int fd =
+        ::openat(descriptor(m_folder), m_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno, m_target);
+    m_file.m_name = m_target;
+    m_file.m_handle = fd;
+    struct stat info {};
+    // Swapped for a file since it was looked at: that one would be overwritten in place.
+    if (::fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)))
+        throw FileException(FileCause::AccessDenied, m_target);
+    m_straight = true;
 }
 
 // The new contents go into a file only this user can read: an unnamed one where the file
@@ -308,6 +413,8 @@ void FileReplacement::createTemporary()
 
 void FileReplacement::reserve(std::uint64_t size)
 {
+    if (m_straight)
+        return;
     const int error = ::posix_fallocate(descriptor(m_file.m_handle), 0, static_cast<off_t>(size));
     // A file system that cannot reserve ahead still takes the bytes as they come.
     if (error != 0 && error != EOPNOTSUPP && error != EINVAL && error != ENOSYS)
@@ -347,6 +454,13 @@ void FileReplacement::flushToDevice()
 
 void FileReplacement::commit()
 {
+    if (m_straight) {
+        iovec part{m_buffer.data(), m_buffered};
+        writeAll(descriptor(m_file.m_handle), &part, 1, m_target);
+        m_buffered = 0;
+        m_file.close();
+        return;
+    }
     flushToDevice();
     const int folder = descriptor(m_folder);
     // Held open across the rename, the old file is freed only at its close, once the temporary

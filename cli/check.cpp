@@ -1,13 +1,43 @@
+#include <array>
+
 #include "cli/command.h"
 #include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/packing.h"
+#include "platform/file_error.h"
+#include "refcheck/references.h"
 
 namespace cli {
 
+namespace {
+
+constexpr std::array kCheckOptions{Option{0, "strict", {}}};
+constexpr std::size_t kStrict = 0;
+
+// The references between the packed files that the device could not answer, named by the
+// paths the user gave; returns how many there are.
+std::size_t reportReferences(const image::Image& image,
+                             const std::vector<image::ImageSource>& sources)
+{
+    std::vector<refcheck::PackedFile> files;
+    for (std::size_t i = 0; i < image.entries.size(); ++i) {
+        const std::span<const std::uint8_t> contents = image.contents(image.entries[i]);
+        files.push_back({image.entries[i].name,
+                         {reinterpret_cast<const char*>(contents.data()), contents.size()},
+                         sources[i].path});
+    }
+    const std::vector<refcheck::Finding> findings = refcheck::checkReferences(files);
+    for (const refcheck::Finding& finding : findings)
+        report(refcheck::describe(finding, platform::escapeName));
+    return findings.size();
+}
+
+}  // namespace
+
 int runCheck(std::span<const std::string_view> args)
 {
-    const std::vector<image::ImageSource> sources = fileOperands(parseArguments(args, {}).operands);
+    const Arguments arguments = parseArguments(args, kCheckOptions);
+    const std::vector<image::ImageSource> sources = fileOperands(arguments.operands);
     static std::uint8_t buffer[image::kImageCapacity];
     if (const int code = runBuild([&] { return image::buildImage(sources, buffer); });
         code != kExitSuccess)
@@ -19,7 +49,8 @@ int runCheck(std::span<const std::string_view> args)
         return kExitRefused;
     }
     print(layoutText(parsed.image));
-    return kExitSuccess;
+    const std::size_t findings = reportReferences(parsed.image, sources);
+    return findings > 0 && arguments.given(kStrict) ? kExitRefused : kExitSuccess;
 }
 
 }  // namespace cli

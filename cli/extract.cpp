@@ -60,6 +60,18 @@ Placed placeEntry(const platform::Folder& folder, const std::string& where,
     return Placed::Written;
 }
 
+// Whether a file error stops every later entry too, rather than only the one it struck.
+bool endsTheRun(platform::FileCause cause)
+{
+    switch (cause) {
+    case platform::FileCause::DiskFull:
+    case platform::FileCause::DirectoryFull:
+    case platform::FileCause::HardwareIo:
+    case platform::FileCause::TooManyOpenFiles: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 int runExtract(std::span<const std::string_view> args)
@@ -84,8 +96,8 @@ int runExtract(std::span<const std::string_view> args)
         return kExitFileError;
     }
 
-    // Each entry refused is reported and the rest still written; a file error (the folder
-    // itself, a full disk, the device) ends the command.
+    // Each entry refused, or failing on its own, is reported and the rest still written; a
+    // fault of the folder itself or of the device under it ends the command.
     bool refused = false;
     for (std::size_t i = 0; i < image.entries.size(); ++i) {
         const image::ImageEntry& entry = image.entries[i];
@@ -100,9 +112,16 @@ int runExtract(std::span<const std::string_view> args)
         const std::string shown =
             folderGiven ? platform::joinPath(folderArg, platform::escapeName(entry.name))
                         : platform::escapeName(entry.name);
-        if (placeEntry(folder, where, shown, entry, image.contents(entry), force) ==
-            Placed::Refused)
+        try {
+            if (placeEntry(folder, where, shown, entry, image.contents(entry), force) ==
+                Placed::Refused)
+                refused = true;
+        } catch (const platform::FileException& error) {
+            if (endsTheRun(error.cause()))
+                throw;
+            report(where + error.what());
             refused = true;
+        }
     }
     return refused ? kExitRefused : kExitSuccess;
 }

@@ -20,8 +20,10 @@ constexpr std::array kCommands{
     Command{"create", "create [-o OUTPUT] FILE...",
             "pack FILEs, in order and under their base names, into OUTPUT (default a.bin)",
             runCreate},
-    Command{"check", "check FILE...",
-            "apply create's limits to FILEs and print the layout, writing nothing", runCheck},
+    Command{"check", "check [--strict] FILE...",
+            "apply create's limits to FILEs and print the layout, writing nothing; then name\n"
+            "      each reference between them the device could not answer (--strict: exit 1)",
+            runCheck},
     Command{"list", "list IMAGE", "print IMAGE's entries and how full it is", runList},
     Command{"verify", "verify IMAGE",
             "check every rule of the format on IMAGE and name the first one broken", runVerify},

@@ -10,20 +10,34 @@ namespace platform {
 
 namespace {
 
-// Whether `name` is, before its first dot, one of the names Windows gives its devices in every
-// folder (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9), in any case.
+// Whether Windows reads `name` as one of the devices it gives every folder: CON, PRN, AUX,
+// NUL, COM1-COM9, LPT1-LPT9, their superscript forms COM¹-COM³ and LPT¹-LPT³,
+// and the console's CONIN$ and CONOUT$, in any case. Windows reads the part before the first
+// dot with its trailing spaces and dots dropped, so "CON .txt" is the console too.
 bool isDeviceName(std::string_view name)
 {
     std::string stem(name.substr(0, name.find('.')));
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.'))
+        stem.pop_back();
     for (char& c : stem)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    constexpr std::array kDevices{"CON", "PRN", "AUX", "NUL"};
+    constexpr std::array kDevices{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* device : kDevices) {
         if (stem == device)
             return true;
     }
-    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-           stem[3] >= '1' && stem[3] <= '9';
+    if (!stem.starts_with("COM") && !stem.starts_with("LPT"))
+        return false;
+    const std::string_view number = std::string_view(stem).substr(3);
+    if (number.size() == 1 && number[0] >= '1' && number[0] <= '9')
+        return true;
+    // Superscript one, two and three in UTF-8.
+    constexpr std::array kSuperscripts{"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+    for (const char* digit : kSuperscripts) {
+        if (number == digit)
+            return true;
+    }
+    return false;
 }
 
 bool isUtf8(std::string_view name)

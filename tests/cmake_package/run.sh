@@ -152,6 +152,33 @@ else
   fail "the name taken out again: the build makes a.bin as before" "$log"
 fi
 
+# STRICT: pages whose references all resolve pack as before; a page that names a file the
+# image lacks fails the build with the finding and leaves no image; without STRICT it packs.
+printf '<img src="Logo.gif">\n' >"$src/web/broken.htm"
+if log=$(cmake -S "$src" -B "$build" -DWEB_OPTIONS=STRICT 2>&1 && cmake --build "$build" 2>&1) &&
+   [ "$(hex "$web")" = "$web_hex" ]; then
+  pass "STRICT: pages that name only packed files make a.bin as before"
+else
+  fail "STRICT: pages that name only packed files make a.bin as before" "$log"
+fi
+finding="quorvane-pack: $src/web/broken.htm:1: \"Logo.gif\": no entry of that name (\"logo.gif\" differs only in case)"
+cmake -S "$src" -B "$build" -DWEB_EXTRA=broken.htm >/dev/null 2>&1
+log=$(cmake --build "$build" 2>&1)
+status=$?
+if [ $status -ne 0 ] && grep -q -F "$finding" <<<"$log" && [ ! -e "$web" ]; then
+  pass "STRICT: a reference to Logo.gif fails the build with the finding; no a.bin"
+else
+  fail "STRICT: a reference to Logo.gif fails the build with the finding" "exit $status
+$log"
+fi
+if log=$(cmake -S "$src" -B "$build" -DWEB_OPTIONS= 2>&1 && cmake --build "$build" 2>&1) &&
+   [ -e "$web" ]; then
+  pass "without STRICT the same list packs"
+else
+  fail "without STRICT the same list packs" "$log"
+fi
+cmake -S "$src" -B "$build" -DWEB_EXTRA= >/dev/null 2>&1
+
 # Calls that name no file stop the configuration, naming the call.
 mkdir -p "$work/bad"
 for call in "web OUTPUT FILES index.htm|OUTPUT names no file" "web FILES|FILES names no file" \

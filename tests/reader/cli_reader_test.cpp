@@ -1,6 +1,8 @@
 // quorvane-pack list, verify, extract and check, run as the built binary.
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -490,6 +492,67 @@ TEST_F(PackExtract, ALaterEntryOfTheSameNameNeedsForce)
     EXPECT_EQ(readFile("forced/index.htm"), pattern(20, 2));
     EXPECT_EQ(listFolder("forced"), std::vector<std::string>{"index.htm"});
 }
+
+#ifdef _WIN32
+TEST_F(PackExtract, UnderForceAnEntryWindowsRefusesIsReportedAndTheRestWritten)
+{
+    // Names Windows reads as a device, and a file another program holds open, which the
+    // move that replaces it cannot take. Each costs its entry only.
+    const struct {
+        const char* fault;
+        std::string name;  // entry 1's name field, in hex
+        bool holdOpen;
+        std::string err;
+    } cases[] = {
+        {"the console's input", "43 4F 4E 49 4E 24 00 20 20 20 20 20", false,
+         "quorvane-pack: entry 1: refused the name \"CONIN$\": it is a device name\n"},
+        {"the console's output, in lower case", "63 6F 6E 6F 75 74 24 00 20 20 20 20", false,
+         "quorvane-pack: entry 1: refused the name \"conout$\": it is a device name\n"},
+        {"a device, spaces before the extension", "43 4F 4E 20 2E 74 78 74 00 20 20 20", false,
+         "quorvane-pack: entry 1: refused the name \"CON .txt\": it is a device name\n"},
+        {"a device, a space and dots", "6E 75 6C 20 2E 2E 68 74 6D 00 20 20", false,
+         "quorvane-pack: entry 1: refused the name \"nul ..htm\": it is a device name\n"},
+        {"a port with a superscript digit", "43 4F 4D C2 B9 2E 67 69 66 00 20 20", false,
+         "quorvane-pack: entry 1: refused the name \"COM\\xc2\\xb9.gif\": it is a device "
+         "name\n"},
+        {"a printer port with a superscript digit", "6C 70 74 C2 B3 00 20 20 20 20 20 20", false,
+         "quorvane-pack: entry 1: refused the name \"lpt\\xc2\\xb3\": it is a device name\n"},
+        {"a file held open", "6C 6F 67 6F 2E 67 69 66 00 20 20 20", true,
+         "quorvane-pack: entry 1: A sharing violation occurred while accessing " +
+             absolute("out/logo.gif") + ".\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.fault);
+        Bytes file = validImage();
+        patch(file, nameField(1), row.name);
+        writeFile("a.bin", file);
+        fs::create_directory("out");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (row.holdOpen) {
+            writeFile("out/logo.gif", fromHex("01 02 03"));
+            held = ::CreateFileW(L"out\\logo.gif", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        const RunResult run = runProgram(kPack, {"extract", "a.bin", "-C", "out", "--force"});
+        if (held != INVALID_HANDLE_VALUE)
+            ::CloseHandle(held);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, row.err);
+        // The entries before and after it are written all the same.
+        EXPECT_EQ(readFile("out/abcdefgh.htm").size(), 0u);
+        EXPECT_EQ(readFile("out/index.htm"), fromHex("3C 68 74 6D 6C 3E 68 69 3C 2F"));
+        const std::vector<std::string> expected =
+            row.holdOpen ? std::vector<std::string>{"abcdefgh.htm", "index.htm", "logo.gif"}
+                         : std::vector<std::string>{"abcdefgh.htm", "index.htm"};
+        EXPECT_EQ(listFolder("out"), expected);
+        if (row.holdOpen) {
+            EXPECT_EQ(readFile("out/logo.gif"), fromHex("01 02 03"));
+        }
+        fs::remove_all("out");
+    }
+}
+#endif
 
 #ifndef _WIN32
 // Windows takes no control bytes in a file name, and has no exchanging rename.

@@ -33,11 +33,20 @@ constexpr std::array kCommands{
             runExtract},
 };
 
+constexpr std::string_view kHelpHead =
+    "Usage: quorvane-pack COMMAND [ARGS...]\n"
+    "Packs web pages and their assets into a firmware image.\n\n"
+    "Commands:\n";
+constexpr std::string_view kHelpTail =
+    "\nOptions:\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n\n"
+    "Exit status: 0 success, 1 input refused or image not valid, 2 usage error,\n"
+    "3 file error.\n";
+
 void printHelp()
 {
-    print("Usage: quorvane-pack COMMAND [ARGS...]\n"
-          "Packs web pages and their assets into a firmware image.\n\n"
-          "Commands:\n");
+    print(kHelpHead);
     for (const Command& command : kCommands) {
         print("  ");
         print(command.usage);
@@ -45,11 +54,7 @@ void printHelp()
         print(command.summary);
         print("\n");
     }
-    print("\nOptions:\n"
-          "  --help       show this help and exit\n"
-          "  --version    show the version and exit\n\n"
-          "Exit status: 0 success, 1 input refused or image not valid, 2 usage error,\n"
-          "3 file error.\n");
+    print(kHelpTail);
 }
 
 int run(const std::vector<std::string_view>& args)

@@ -100,8 +100,7 @@ void writeImageFile(ConstImageBuffer image, const std::string& path, const Progr
     writeImage(image, output, progress);
 }
 
-void writeImage(ConstImageBuffer image, platform::FileReplacement& output,
-                const Progress& progress)
+void writeImage(ConstImageBuffer image, platform::FileReplacement& output, const Progress& progress)
 {
     const std::uint32_t length = std::min<std::uint32_t>(imageLength(image), kImageCapacity);
     // A full disk or a size limit is told before the first byte, with the progress unmoved.

@@ -82,7 +82,7 @@ private:
     std::string m_temporary;             // the temporary file's name in m_folder, while it has one
     std::uint32_t m_permissions = 0;     // what the new file gets, as the platform keeps them
     bool m_keepPermissions = false;
-    bool m_straight = false;             // written straight through: no temporary, no rename
+    bool m_straight = false;  // no temporary and no rename: written straight through
     std::uint64_t m_reserved = 0;
     std::uint64_t m_written = 0;
     File m_file;

@@ -147,11 +147,11 @@ int umaskFromStatus()
         return -1;
     char text[4096];
     std::size_t size = 0;
-    for (ssize_t got; size < sizeof text - 1 &&
-                      (got = ::read(fd, text + size, sizeof text - 1 - size)) != 0;) {
+    while (size < sizeof text - 1) {
+        const ssize_t got = ::read(fd, text + size, sizeof text - 1 - size);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got <= 0)
             break;
         size += static_cast<std::size_t>(got);
     }
@@ -371,8 +371,7 @@ void FileReplacement::prepare(bool followLink)
 // A pipe or a device takes the contents as they come; a FIFO's open waits for its reader.
 void FileReplacement::openStraight()
 {
-    const int fd =
-        ::openat(descriptor(m_folder), m_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(descriptor(m_folder), m_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         fail(errno, m_target);
     m_file.m_name = m_target;

@@ -108,9 +108,9 @@ void FileReplacement::createTemporary()
     // \\.\ is the device namespace (CON, NUL, COM1, a named pipe as an output): not a file to
     // replace, but one that takes the contents as they come.
     if (wideTarget.rfind(L"\\\\.\\", 0) == 0) {
-        const HANDLE device = ::CreateFileW(wideTarget.c_str(), GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                            OPEN_EXISTING, 0, nullptr);
+        const HANDLE device =
+            ::CreateFileW(wideTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
         if (device == INVALID_HANDLE_VALUE)
             throw FileException(win32::lastCause(), m_target);
         m_file.m_name = m_target;

@@ -489,6 +489,7 @@ TEST_F(PackCreate, OutputTargetsAndLimits)
     std::vector<std::string> hundredThousand{"-c", "ulimit -v 12000 && exec \"$0\" \"$@\"", kPack,
                                              "create"};
     hundredThousand.insert(hundredThousand.end(), 100000, "index.htm");
+    // clang-format off
     const struct {
         const char* label;
         std::string program;
@@ -524,6 +525,7 @@ TEST_F(PackCreate, OutputTargetsAndLimits)
         {"out of memory", "/bin/sh", hundredThousand, false, Via::Nothing, "", 3,
          "quorvane-pack: Out of memory.\n"},
     };
+    // clang-format on
     writeFile("index.htm", pattern(10, 1));
     ASSERT_EQ(runProgram(kPack, {"create", "-o", "expected.bin", "index.htm"}).exitCode, 0);
     const Bytes expected = readFile("expected.bin");

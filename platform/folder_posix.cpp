@@ -12,7 +12,6 @@
 
 #include "errno_cause.h"
 #include "path.h"
-#include "temporary_guard.h"
 
 namespace platform {
 
@@ -61,8 +60,6 @@ bool Folder::open(const std::string& path)
         ::close(static_cast<int>(m_handle));
     m_handle = fd;
     m_path = openedPath(fd, path);
-    // Once here rather than for every file placed in the folder.
-    removeLeftovers(fd);
     return true;
 }
 

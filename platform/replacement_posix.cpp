@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -217,6 +218,39 @@ std::string takeTemporaryName(int folder, const std::string& target, Make make)
     }
 }
 
+// ".quorvane-<host>.tmp": the one name that unnamed files of this machine take in a folder for
+// as long as their rename takes, one after another. Its holder keeps its file locked, so a
+// file found there unlocked is what a process that died left.
+std::string slotName()
+{
+    return std::string(kTemporaryPrefix) + hostTag() + std::string(kTemporarySuffix);
+}
+
+enum class Slot { Free, LeftoverRemoved, Held, Other };
+
+// What stands at the slot `name` in `folder` now that linking to it failed: nothing any more,
+// a leftover (which is removed), a live process's file, or something not of this layer.
+Slot clearSlot(int folder, const char* name)
+{
+    int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Slot::Free : Slot::Other;
+    const HeldOpen file{fd};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return Slot::Other;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Slot::Held : Slot::Other;
+    // Removed only while the name still holds the file found unlocked.
+    struct stat named {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlinkat(folder, name, 0);
+    return Slot::LeftoverRemoved;
+}
+
 void writeAll(int fd, iovec* parts, int count, const std::string& name)
 {
     for (;;) {
@@ -280,11 +314,8 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
         fail(errno, m_target);
     m_folder = fd;
     prepare(true);
-    if (m_straight)
-        return;
-    // The folder is cleaned here; a Folder that files are placed in is cleaned once, at its open.
-    removeLeftovers(descriptor(m_folder));
-    createTemporary();
+    if (!m_straight)
+        createTemporary();
 }
 
 FileReplacement::FileReplacement(StandardOutput) : m_target("standard output")
@@ -398,10 +429,16 @@ void FileReplacement::createTemporary()
     }
     if (fd >= 0) {
         m_file.m_handle = fd;
+        // Held until the file is closed: the mark of a live process at the slot.
+        if (::flock(fd, LOCK_EX) != 0)
+            fail(errno, m_target);
         return;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         fail(errno, m_target);
+    // Named for as long as it is written, a temporary may outlive a process killed meanwhile:
+    // the folder is looked through for those first.
+    removeLeftovers(folder);
     m_temporary = takeTemporaryName(folder, m_target, [&](const char* name) {
         fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                       0600);
@@ -465,18 +502,51 @@ void FileReplacement::commit()
     // Held open across the rename, the old file is freed only at its close, once the temporary
     // name is gone: the rename itself then only swaps names.
     const HeldOpen old{::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
-    if (m_temporary.empty()) {
-        // The unnamed file gets a private name for as long as the rename takes.
-        const std::string link = procLink(descriptor(m_file.m_handle));
-        m_temporary = takeTemporaryName(folder, m_target, [&](const char* name) {
-            return ::linkat(AT_FDCWD, link.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
-        });
-    }
+    if (m_temporary.empty())
+        nameForRename();
     if (::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) != 0)
         fail(errno, m_target);
     releaseTemporary();
     m_temporary.clear();
     m_file.close();
+}
+
+// The unnamed file gets a private name for as long as the rename takes: the slot, waited for
+// while another process holds it; a leftover there is removed, and its folder looked through
+// for more. One held for longer than a rename can take (a process stopped there) is left
+// to it, and a name of the process's own taken instead.
+void FileReplacement::nameForRename()
+{
+    const int folder = descriptor(m_folder);
+    const std::string link = procLink(descriptor(m_file.m_handle));
+    const auto make = [&](const char* name) {
+        return ::linkat(AT_FDCWD, link.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
+    };
+    const std::string slot = slotName();
+    bool swept = false;
+    for (int wait = 0; wait < 5000; ++wait) {
+        // Guarded before it exists: a signal between the two finds nothing of ours to remove.
+        guardTemporary(folder, slot.c_str());
+        if (make(slot.c_str())) {
+            m_temporary = slot;
+            return;
+        }
+        const int error = errno;
+        releaseTemporary();
+        if (error != EEXIST)
+            fail(error, m_target);
+        const Slot found = clearSlot(folder, slot.c_str());
+        if (found == Slot::Other)
+            break;
+        // A process died here: there may be more of its kind.
+        if (found == Slot::LeftoverRemoved && !std::exchange(swept, true))
+            removeLeftovers(folder);
+        if (found == Slot::Held)
+            ::usleep(200);
+    }
+    if (!swept)
+        removeLeftovers(folder);
+    m_temporary = takeTemporaryName(folder, m_target, make);
 }
 
 bool FileReplacement::commitIfAbsent()

@@ -290,6 +290,14 @@ TEST_F(PackCreate, ASizeLimitIsADiskFullAndLeavesTheOldImageAlone)
     EXPECT_EQ(listFolder("out"), std::vector<std::string>{"a.bin"});
 }
 
+// The name, one per machine, that new files take for their rename.
+std::string slotName()
+{
+    char host[HOST_NAME_MAX + 1] = {};
+    ::gethostname(host, sizeof host - 1);
+    return ".quorvane-" + std::string(host) + ".tmp";
+}
+
 TEST_F(PackCreate, AKilledWriteLeavesTheWholeOldOrNewImageAndNoTemporaryFile)
 {
     const std::vector<std::string> args = writeFullSite();
@@ -337,11 +345,14 @@ TEST_F(PackCreate, AKilledWriteLeavesTheWholeOldOrNewImageAndNoTemporaryFile)
             std::vector<std::string> others = listFolder("out");
             std::erase(others, "a.bin");
             // SIGKILL cannot be caught: its leftover, if the kill came while the new file had a
-            // name, must be the killed process's own, and the next run takes it away.
+            // name, must be the killed process's own (by its name, or at the name that new files
+            // take in turn, since no other process replaces here), and the next run takes it
+            // away.
             if (row.signal == SIGKILL) {
                 const std::string own = "-" + std::to_string(child) + "-";
                 std::erase_if(others, [&own](const std::string& name) {
-                    return name.rfind(".quorvane-", 0) == 0 && name.find(own) != std::string::npos;
+                    return name.rfind(".quorvane-", 0) == 0 &&
+                           (name.find(own) != std::string::npos || name == slotName());
                 });
             }
             EXPECT_EQ(others, std::vector<std::string>{}) << "run " << run;
@@ -561,12 +572,15 @@ TEST_F(PackCreate, OutputTargetsAndLimits)
         const RunResult run = runProgram(row.program, row.args, stdoutPath);
         if (terminal >= 0)
             ::close(terminal);
-        if (row.program != kPack && run.err.find("AddressSanitizer") != std::string::npos) {
+        // A build whose runtime cannot start under the limit (the sanitizers') shows nothing.
+        if (row.program != kPack &&
+            runProgram("/bin/sh", {row.args[0], row.args[1], kPack, "--version"}).exitCode != 0) {
             leaveDeepFolder(depth);
             ASSERT_EQ(::chdir(top.c_str()), 0);
             fs::remove_all("row");
             skipped += std::string(row.label) +
-                       ": AddressSanitizer cannot start under a limit on the address space. ";
+                       ": this build of the packer cannot start under the limit (a sanitizer "
+                       "build reserves far more address space). ";
             continue;
         }
         EXPECT_EQ(run.exitCode, row.exitCode);

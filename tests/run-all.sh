@@ -72,7 +72,8 @@ build_release_cli() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUORVANE_GUI=OFF -DQUORVANE_PACKAGING=OFF \
         -DQUORVANE_WERROR=ON &&
     cmake --build "$dir" -j"$(nproc)" --target quorvane-pack cli_tests &&
-    "$dir/tests/cli_tests"
+    # The kill test's moments are spread over one run of the sanitizer build, where it runs.
+    "$dir/tests/cli_tests" --gtest_filter=-PackCreate.AKilledWrite*
 }
 
 run_fuzzer() {

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "app/packer_app.h"
 #include "res/resource.h"
-#include "ui/packer_dlg.h"
+#include "window/qt/packer_app.h"
+#include "window/qt/packer_dlg.h"
 
 extern char** environ;
 

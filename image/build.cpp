@@ -8,15 +8,6 @@
 
 namespace image {
 
-ImageSource sourceFromListText(std::string_view text)
-{
-    std::string name;
-    name.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(name),
-                 [](char c) { return c != '/'; });
-    return {name, name};
-}
-
 std::string_view checkMessage(BuildCheck check) noexcept
 {
     switch (check) {

@@ -20,10 +20,6 @@ struct ImageSource {
     std::string path;
 };
 
-// The window lists each file as "/" and its bare name; the name is the text with every "/"
-// removed, and the file is opened by that name in the current directory.
-ImageSource sourceFromListText(std::string_view text);
-
 // How a build ended; every outcome but Fits refuses the list and writes nothing.
 enum class BuildCheck { Fits, TooManyFiles, TooBigFile, TooLongName };
 

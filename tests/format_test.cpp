@@ -16,12 +16,12 @@ using image::BuildCheck;
 
 class GoldenImage : public TempFolderTest, public ::testing::WithParamInterface<GoldenCase> {};
 
-// Builds from the window's list texts, "/" and the name, as the window does.
+// Each file stored under its name and read by that name from the current directory.
 std::vector<image::ImageSource> listSources(const std::vector<InputFile>& files)
 {
     std::vector<image::ImageSource> sources;
     for (const InputFile& file : files)
-        sources.push_back(image::sourceFromListText("/" + file.name));
+        sources.push_back({file.name, file.name});
     return sources;
 }
 
@@ -131,21 +131,6 @@ TEST_F(ImageBuild, TwoBuildsOfOneListGiveIdenticalFiles)
     const Bytes first = readFile("a.bin");
     ASSERT_EQ(image::packImage(sources, buffer, "a.bin", {}), BuildCheck::Fits);
     EXPECT_EQ(readFile("a.bin"), first);
-}
-
-TEST(ListText, EverySlashIsRemoved)
-{
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"/index.htm", "index.htm"},
-        {"index.htm", "index.htm"},
-        {"//a/b/", "ab"},
-        {"/\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
-    };
-    for (const auto& [text, name] : cases) {
-        const image::ImageSource source = image::sourceFromListText(text);
-        EXPECT_EQ(source.name, name) << text;
-        EXPECT_EQ(source.path, name) << text;
-    }
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ phase() {
 
 check_layout() {
   # One layout for all the code (.clang-format).
-  find image refcheck platform cli res ui app win32 tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  find image refcheck platform cli res window tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
 }
 

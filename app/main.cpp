@@ -1,8 +1,0 @@
-#include "app/packer_app.h"
-
-int main(int argc, char** argv)
-{
-    CPackerApp app(argc, argv);
-    app.InitInstance();
-    return 0;
-}

@@ -1,0 +1,696 @@
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <oleacc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "res/dialog_template.h"
+#include "res/strings.h"
+#include "support.h"
+#include "window/win32/about_box.h"
+#include "window/win32/file_picker.h"
+#include "window/win32/message_box.h"
+#include "window/win32/packer_dlg.h"
+#include "window/win32/resource_ids.h"
+#include "window/win32/template_dialog.h"
+#include "window/win32/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// Set for a copy of this program run under another name: the name its captions must read.
+constexpr const wchar_t* kAppNameVariable = L"QUORVANE_TEST_APP_NAME";
+
+// The test program's own name captions the boxes its windows show.
+std::wstring expectedAppName()
+{
+    wchar_t name[64] = {};
+    const DWORD length = GetEnvironmentVariableW(kAppNameVariable, name, 64);
+    return length > 0 && length < 64 ? name : L"window_tests_win32";
+}
+
+const std::wstring kAppName = expectedAppName();
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::size_t size, std::uint8_t seed)
+{
+    std::vector<char> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(seed + i);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+}
+
+std::vector<std::wstring> listTexts(HWND list)
+{
+    std::vector<std::wstring> texts;
+    const auto count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        LVITEMW item{};
+        item.pszText = text;
+        item.cchTextMax = 256;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(&item));
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+HICON systemIcon(LPCWSTR id)
+{
+    return LoadIconW(nullptr, id);
+}
+
+// Each test runs in a fresh folder of its own, which is also the current directory.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        m_folder = fs::path(temp) / (L"quorvane-window-" + std::to_wstring(GetCurrentProcessId()) +
+                                     L"-" + std::to_wstring(GetTickCount64()));
+        fs::create_directories(m_folder);
+        fs::create_directories(m_folder / L"other");
+        SetCurrentDirectoryW(m_folder.c_str());
+    }
+
+    void TearDown() override
+    {
+        for (const std::wstring& problem : driver::takeProblems())
+            ADD_FAILURE() << window::toUtf8(problem);
+        SetCurrentDirectoryW(fs::temp_directory_path().c_str());
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    // Runs the main window while `script` drives it; returns how the window ended.
+    INT_PTR runWindow(const std::function<void(HWND)>& script)
+    {
+        CPackerDlg dlg;
+        return driver::driven([&] { return dlg.doModal(); },
+                              [&] {
+                                  HWND window = driver::waitForWindow(L"#32770", L"Quorvane");
+                                  if (window)
+                                      script(window);
+                              });
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLast)
+{
+    RECT listClient{}, column{}, window{}, work{};
+    int columns = 0;
+    wchar_t heading[64] = {};
+    LRESULT position = -1;
+    std::wstring lastMenuText;
+    UINT lastMenuId = 0, separatorType = 0;
+    int itemCount = -1;
+    HWND focus = nullptr, exitButton = nullptr;
+    HICON dragIcon = nullptr, bigIcon = nullptr;
+    RECT expectedList{7, 7, 0, 0}, expectedSize{0, 0, 171, 120}, list{};
+    const INT_PTR result = runWindow([&](HWND dlg) {
+        HWND fileList = GetDlgItem(dlg, res::IDC_FILE_LIST);
+        GetClientRect(fileList, &listClient);
+        HWND header = reinterpret_cast<HWND>(SendMessageW(fileList, LVM_GETHEADER, 0, 0));
+        columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+        LVCOLUMNW col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.pszText = heading;
+        col.cchTextMax = 64;
+        SendMessageW(fileList, LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+        column.right = col.cx;
+        itemCount = static_cast<int>(SendMessageW(fileList, LVM_GETITEMCOUNT, 0, 0));
+        position = SendMessageW(GetDlgItem(dlg, res::IDC_PROGRESS), PBM_GETPOS, 0, 0);
+
+        HMENU menu = GetSystemMenu(dlg, FALSE);
+        const int items = GetMenuItemCount(menu);
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(items - 1), text, 64, MF_BYPOSITION);
+        lastMenuText = text;
+        lastMenuId = GetMenuItemID(menu, items - 1);
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        GetMenuItemInfoW(menu, static_cast<UINT>(items - 2), TRUE, &info);
+        separatorType = info.fType;
+
+        focus = driver::focusOf(dlg);
+        exitButton = GetDlgItem(dlg, IDOK);
+        dragIcon = reinterpret_cast<HICON>(SendMessageW(dlg, WM_QUERYDRAGICON, 0, 0));
+        bigIcon = reinterpret_cast<HICON>(SendMessageW(dlg, WM_GETICON, ICON_BIG, 0));
+
+        MapDialogRect(dlg, &expectedList);
+        MapDialogRect(dlg, &expectedSize);
+        GetWindowRect(fileList, &list);
+        MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&list), 2);
+        GetWindowRect(dlg, &window);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        // Enter right after the start presses "Exit".
+        driver::pressKey(dlg, VK_RETURN);
+    });
+
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(columns, 1);
+    EXPECT_STREQ(heading, L"Selected Files");
+    EXPECT_EQ(column.right, listClient.right - listClient.left);
+    EXPECT_EQ(itemCount, 0);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(lastMenuText, L"&About Quorvane...");
+    EXPECT_EQ(lastMenuId, 0x0010u);
+    EXPECT_TRUE(separatorType & MFT_SEPARATOR);
+    EXPECT_EQ(focus, exitButton);
+    EXPECT_NE(bigIcon, nullptr);
+    EXPECT_EQ(dragIcon, bigIcon);
+    // The list's frame is the template's rectangle, converted with the dialog font.
+    EXPECT_EQ(list.left, expectedList.left);
+    EXPECT_EQ(list.top, expectedList.top);
+    EXPECT_EQ(list.right - list.left, expectedSize.right);
+    EXPECT_EQ(list.bottom - list.top, expectedSize.bottom);
+    EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 1);
+    EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 1);
+}
+
+TEST_F(WindowTest, ShowsTheTemplatesFontOrTheUiFontInItsPlaceAtThePointSizeTheTemplateNames)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    const std::wstring uiFace = metrics.lfMessageFont.lfFaceName;
+    EXPECT_EQ(window::dialogFontFace({"No Such Face Anywhere", 8, 0, false}), uiFace);
+    const std::string uiFaceUtf8 = window::toUtf8(uiFace);
+    EXPECT_EQ(window::dialogFontFace({uiFaceUtf8, 8, 0, false}), uiFace);
+
+    LOGFONTW shown{};
+    int pixelsPerInch = 0;
+    runWindow([&](HWND dlg) {
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dlg, WM_GETFONT, 0, 0)), sizeof shown,
+                   &shown);
+        HDC dc = GetDC(dlg);
+        pixelsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+        ReleaseDC(dlg, dc);
+        driver::click(dlg, IDOK);
+    });
+    // The templates ask for 8-point MS Sans Serif.
+    EXPECT_EQ(std::wstring(shown.lfFaceName),
+              window::dialogFontFace({"MS Sans Serif", 8, 0, false}));
+    EXPECT_EQ(shown.lfHeight, -MulDiv(8, pixelsPerInch, 72));
+}
+
+struct EndCase {
+    const char* name;
+    std::function<void(HWND)> end;
+    INT_PTR result;
+};
+
+class WindowEndTest : public WindowTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(WindowEndTest, EndsTheWindow)
+{
+    EXPECT_EQ(runWindow(GetParam().end), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowEndTest,
+    testing::Values(EndCase{"ExitClicked", [](HWND dlg) { driver::click(dlg, IDOK); }, IDOK},
+                    EndCase{"Enter", [](HWND dlg) { driver::pressKey(dlg, VK_RETURN); }, IDOK},
+                    EndCase{"Esc", [](HWND dlg) { driver::pressKey(dlg, VK_ESCAPE); }, IDCANCEL},
+                    EndCase{"CloseBox",
+                            [](HWND dlg) { PostMessageW(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); },
+                            IDCANCEL}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
+{
+    writeFile(m_folder / L"other" / L"index.htm", 100, 0x41);
+    writeFile(m_folder / L"other" / L"logo.gif", 200, 0x80);
+    std::vector<std::wstring> listed;
+    wchar_t current[MAX_PATH] = {};
+    driver::MessageBoxSeen box;
+    LRESULT position = -1;
+    HWND window = nullptr;
+    runWindow([&](HWND dlg) {
+        window = dlg;
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(dlg,
+                                 {(m_folder / L"other").wstring(), L"\"index.htm\" \"logo.gif\""});
+        listed = listTexts(GetDlgItem(dlg, res::IDC_FILE_LIST));
+        GetCurrentDirectoryW(MAX_PATH, current);
+        driver::click(dlg, res::IDC_MAKE_IMAGE);
+        box = driver::answerMessageBox();
+        position = SendMessageW(GetDlgItem(dlg, res::IDC_PROGRESS), PBM_GETPOS, 0, 0);
+        // Time to take the README's screenshot of the window as a build leaves it.
+        if (const char* pause = std::getenv("QUORVANE_SCREENSHOT_PAUSE_MS"))
+            Sleep(static_cast<DWORD>(std::atoi(pause)));
+        driver::click(dlg, IDOK);
+    });
+
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"/index.htm", L"/logo.gif"}));
+    EXPECT_EQ(fs::path(current), m_folder / L"other");
+    EXPECT_EQ(box.text, L"Complete");
+    EXPECT_EQ(box.caption, kAppName);
+    EXPECT_EQ(box.icon, systemIcon(IDI_EXCLAMATION));
+    EXPECT_EQ(box.owner, window);
+    EXPECT_EQ(position, 100);
+
+    std::vector<std::uint8_t> expected = {
+        0x00, 0x00, 0x02, 0x6C,  // 620 bytes of image follow
+        0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+        0x20, 0x20, 0x20, 0x20, 0x20, 0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 'i',  'n',
+        'd',  'e',  'x',  '.',  'h',  't',  'm',  0x00, 0x20, 0x20, 0xA4, 0x01, 0x00, 0x00, 0xC8,
+        0x00, 0x00, 0x00, 'l',  'o',  'g',  'o',  '.',  'g',  'i',  'f',  0x00, 0x20, 0x20, 0x20,
+    };
+    expected.resize(4 + 320, 0x20);
+    for (int i = 0; i < 100; ++i)
+        expected.push_back(static_cast<std::uint8_t>(0x41 + i));
+    for (int i = 0; i < 200; ++i)
+        expected.push_back(static_cast<std::uint8_t>(0x80 + i));
+    EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), expected);
+}
+
+TEST_F(WindowTest, ASelectionManyTimesLongerThanTheFirstResultBufferIsListedWhole)
+{
+    // Folder and names together take several times the MAX_PATH characters the picker starts
+    // with, more than any fixed step of growth past it would give.
+    const fs::path folder =
+        m_folder / L"a folder whose name alone takes up a good part of the room";
+    fs::create_directories(folder);
+    std::wstring typed;
+    std::vector<std::wstring> expected;
+    for (int i = 100; i < 160; ++i) {
+        const std::wstring name = L"page-" + std::to_wstring(i) + L".htm";
+        writeFile(folder / name, 3, static_cast<std::uint8_t>(i));
+        typed += L"\"" + name + L"\" ";
+        expected.push_back(L"/" + name);
+    }
+    ASSERT_GT(folder.wstring().size() + 60 * (12 + 1), std::size_t{3 * MAX_PATH});
+    std::vector<std::wstring> listed;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(dlg, {folder.wstring(), typed});
+        listed = listTexts(GetDlgItem(dlg, res::IDC_FILE_LIST));
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(listed, expected);
+}
+
+TEST_F(WindowTest, FilesPickedInTheDialogsListAreListedAsTheDialogNamesThem)
+{
+    for (const wchar_t* name : {L"alpha.htm", L"beta.gif", L"gamma.css", L"delta.js"})
+        writeFile(m_folder / L"other" / name, 3, 0);
+    std::wstring shown;
+    std::vector<std::wstring> listed;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        shown = driver::pickInFileList(dlg, (m_folder / L"other").wstring(),
+                                       {L"gamma.css", L"alpha.htm", L"delta.js"});
+        listed = listTexts(GetDlgItem(dlg, res::IDC_FILE_LIST));
+        driver::click(dlg, IDOK);
+    });
+    // The dialog decides the order of a selection made in its list; the window keeps it.
+    std::vector<std::wstring> named;
+    for (std::size_t open = shown.find(L'"'); open != std::wstring::npos;) {
+        const std::size_t close = shown.find(L'"', open + 1);
+        named.push_back(L"/" + shown.substr(open + 1, close - open - 1));
+        open = shown.find(L'"', close + 1);
+    }
+    EXPECT_EQ(listed, named) << window::toUtf8(shown);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::wstring>{L"/alpha.htm", L"/delta.js", L"/gamma.css"}));
+}
+
+TEST_F(WindowTest, FilesPickedInTwoFoldersAreEachReadWhereTheyWerePicked)
+{
+    writeFile(m_folder / L"index.htm", 10, 0x01);
+    writeFile(m_folder / L"other" / L"logo.gif", 20, 0x30);
+    // A decoy of the first name where the second was picked.
+    writeFile(m_folder / L"other" / L"index.htm", 99, 0x70);
+    driver::MessageBoxSeen box;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(dlg, {m_folder.wstring(), L"index.htm"});
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(dlg, {(m_folder / L"other").wstring(), L"logo.gif"});
+        driver::click(dlg, res::IDC_MAKE_IMAGE);
+        box = driver::answerMessageBox();
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(box.text, L"Complete");
+    const std::vector<std::uint8_t> image = fileBytes(m_folder / L"other" / L"a.bin");
+    ASSERT_EQ(image.size(), 4u + 320 + 30);
+    EXPECT_EQ(image[4 + 320], 0x01);
+    EXPECT_EQ(image[4 + 320 + 9], 0x0A);
+    EXPECT_EQ(image[4 + 320 + 10], 0x30);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<std::wstring(const fs::path& folder)> prepare;  // returns what is typed
+    const wchar_t* message;
+};
+
+class WindowRefusalTest : public WindowTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WindowRefusalTest, RefusesWithItsMessageAndWritesNothing)
+{
+    const std::wstring typed = GetParam().prepare(m_folder);
+    driver::MessageBoxSeen box;
+    LRESULT position = -1;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(dlg, {m_folder.wstring(), typed});
+        driver::click(dlg, res::IDC_MAKE_IMAGE);
+        box = driver::answerMessageBox();
+        position = SendMessageW(GetDlgItem(dlg, res::IDC_PROGRESS), PBM_GETPOS, 0, 0);
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(box.text, GetParam().message);
+    EXPECT_EQ(box.icon, systemIcon(IDI_EXCLAMATION));
+    EXPECT_EQ(box.caption, kAppName);
+    EXPECT_EQ(position, 0);
+    EXPECT_FALSE(fs::exists(m_folder / L"a.bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WindowRefusalTest,
+    testing::Values(RefusalCase{"SixteenFiles",
+                                [](const fs::path&) {
+                                    std::wstring typed;
+                                    for (int i = 1; i <= 16; ++i)
+                                        typed += L"\"f" + std::to_wstring(i) + L".htm\" ";
+                                    return typed;
+                                },
+                                L"Too many files."},
+                    RefusalCase{"TooBig",
+                                [](const fs::path& folder) {
+                                    writeFile(folder / L"big.bin", 131072 - 320 + 1, 0);
+                                    return std::wstring(L"big.bin");
+                                },
+                                L"There is too big file."},
+                    RefusalCase{"NameOfThirteenBytes",
+                                [](const fs::path& folder) {
+                                    writeFile(folder / L"thirteen.htm1", 5, 0);
+                                    return std::wstring(L"thirteen.htm1");
+                                },
+                                L"There is too long file name."}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, ASourceHeldOpenElsewhereIsReportedWithTheStopIconAndTheWindowStaysUsable)
+{
+    writeFile(m_folder / L"index.htm", 10, 0);
+    HANDLE held = CreateFileW((m_folder / L"index.htm").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    driver::MessageBoxSeen box;
+    HWND window = nullptr;
+    const INT_PTR result = runWindow([&](HWND dlg) {
+        window = dlg;
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(dlg, {m_folder.wstring(), L"index.htm"});
+        driver::click(dlg, res::IDC_MAKE_IMAGE);
+        box = driver::answerMessageBox();
+        driver::click(dlg, IDOK);
+    });
+    CloseHandle(held);
+    const std::wstring start = L"A sharing violation occurred while accessing ";
+    EXPECT_EQ(box.text.substr(0, start.size()), start) << window::toUtf8(box.text);
+    EXPECT_TRUE(box.text.ends_with(L"index.htm.")) << window::toUtf8(box.text);
+    EXPECT_EQ(box.icon, systemIcon(IDI_HAND));
+    EXPECT_EQ(box.caption, kAppName);
+    EXPECT_EQ(box.owner, window);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(fs::exists(m_folder / L"a.bin"));
+}
+
+TEST_F(WindowTest, TheSystemMenuOpensTheAboutBoxCentredOverTheWindow)
+{
+    std::wstring version, owner;
+    HWND aboutOwner = nullptr, window = nullptr;
+    HICON aboutIcon = nullptr;
+    RECT main{}, about{};
+    runWindow([&](HWND dlg) {
+        window = dlg;
+        // The low four bits are the platform's; the command is compared without them.
+        PostMessageW(dlg, WM_SYSCOMMAND, 0x0010 | 0x3, 0);
+        HWND box = driver::waitForWindow(L"#32770", L"About Quorvane", dlg);
+        if (!box)
+            return;
+        aboutOwner = GetWindow(box, GW_OWNER);
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                aboutIcon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            else if (driver::windowText(child).starts_with(L"Quorvane"))
+                version = driver::windowText(child);
+        }
+        GetWindowRect(dlg, &main);
+        GetWindowRect(box, &about);
+        driver::pressKey(box, VK_RETURN);
+        driver::waitUntilClosed(box);
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(version, L"Quorvane Version 1.0");
+    EXPECT_EQ(aboutOwner, window);
+    EXPECT_NE(aboutIcon, nullptr);
+    EXPECT_LE(std::abs((main.left + main.right) - (about.left + about.right)), 1);
+    EXPECT_LE(std::abs((main.top + main.bottom) - (about.top + about.bottom)), 1);
+}
+
+// The name a screen reader gets for `control`, asked as a screen reader asks, from another
+// thread than the window's.
+std::wstring accessibleName(HWND control)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible, reinterpret_cast<void**>(&accessible))))
+        return L"(no accessible object)";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name)
+        result = name;
+    SysFreeString(name);
+    accessible->Release();
+    return result;
+}
+
+// Whether this system keeps the names that programs give their controls.
+bool systemKeepsControlNames()
+{
+    HWND probe =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    IAccPropServices* services = nullptr;
+    bool kept = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+        kept = SUCCEEDED(services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT),
+                                                  CHILDID_SELF, PROPID_ACC_NAME,
+                                                  const_cast<LPWSTR>(L"probe")));
+        services->ClearHwndProps(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 &PROPID_ACC_NAME, 1);
+        services->Release();
+    }
+    DestroyWindow(probe);
+    return kept;
+}
+
+TEST_F(WindowTest, TheListTheBarAndTheAboutBoxsIconHaveAccessibleNames)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool kept = systemKeepsControlNames();
+    CoUninitialize();
+    if (!kept)
+        GTEST_SKIP() << "this system keeps no names given to controls: wine 8's oleacc does not "
+                        "implement IAccPropServices::SetHwndPropStr";
+    std::wstring list, bar, icon;
+    runWindow([&](HWND dlg) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        list = accessibleName(GetDlgItem(dlg, res::IDC_FILE_LIST));
+        bar = accessibleName(GetDlgItem(dlg, res::IDC_PROGRESS));
+        PostMessageW(dlg, WM_SYSCOMMAND, res::IDM_ABOUT, 0);
+        if (HWND box = driver::waitForWindow(L"#32770", L"About Quorvane", dlg)) {
+            for (HWND child = GetWindow(box, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                    icon = accessibleName(child);
+            }
+            driver::pressKey(box, VK_RETURN);
+            driver::waitUntilClosed(box);
+        }
+        CoUninitialize();
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(list, L"Selected Files");
+    EXPECT_EQ(bar, L"Progress");
+    EXPECT_EQ(icon, L"Quorvane");
+}
+
+TEST_F(WindowTest, F1SaysHelpCannotBeLaunchedInTheWindowAndInTheAboutBox)
+{
+    driver::MessageBoxSeen inWindow, inAbout;
+    HWND window = nullptr, aboutBox = nullptr;
+    runWindow([&](HWND dlg) {
+        window = dlg;
+        driver::pressHelpKey();
+        inWindow = driver::answerMessageBox();
+        PostMessageW(dlg, WM_SYSCOMMAND, 0x0010, 0);
+        aboutBox = driver::waitForWindow(L"#32770", L"About Quorvane", dlg);
+        driver::pressHelpKey();
+        inAbout = driver::answerMessageBox();
+        driver::pressKey(aboutBox, VK_ESCAPE);
+        driver::waitUntilClosed(aboutBox);
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(inWindow.text, L"Failed to launch help.");
+    EXPECT_EQ(inWindow.icon, systemIcon(IDI_EXCLAMATION));
+    EXPECT_EQ(inWindow.owner, window);
+    EXPECT_EQ(inAbout.text, L"Failed to launch help.");
+    EXPECT_EQ(inAbout.owner, aboutBox);
+}
+
+struct DispatchCase {
+    const char* name;
+    std::function<void()> fault;
+    const wchar_t* text;
+    LPCWSTR icon;
+    bool systemModal;
+};
+
+class DispatchTest : public testing::TestWithParam<DispatchCase> {};
+
+TEST_P(DispatchTest, ReportsWhatEscapesACommandAndReturnsAsHandled)
+{
+    HWND owner = CreateWindowW(WC_STATICW, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                               100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    driver::MessageBoxSeen box;
+    bool returned = false;
+    driver::driven(
+        [&] {
+            window::runCommand(GetParam().fault, [&](const window::Report& report) {
+                window::showReport(owner, report);
+            });
+            returned = true;
+            return INT_PTR{0};
+        },
+        [&] { box = driver::answerMessageBox(); });
+    DestroyWindow(owner);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(box.text, GetParam().text);
+    EXPECT_EQ(box.icon, systemIcon(GetParam().icon));
+    EXPECT_EQ(box.caption, kAppName);
+    EXPECT_EQ(box.owner, owner);
+    EXPECT_EQ(box.topmost, GetParam().systemModal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DispatchTest,
+    testing::Values(
+        DispatchCase{
+            "DiskFull",
+            [] { throw platform::FileException(platform::FileCause::DiskFull, "C:\\data\\a.bin"); },
+            L"Disk full while accessing C:\\data\\a.bin.", IDI_HAND, false},
+        DispatchCase{"AnUnnamedFile",
+                     [] { throw platform::FileException(platform::FileCause::NotFound, ""); },
+                     L"an unnamed file was not found.", IDI_HAND, false},
+        DispatchCase{"ANameInUtf8",
+                     [] {
+                         throw platform::FileException(platform::FileCause::AccessDenied,
+                                                       "C:\\gr\xc3\xbc\xc3\x9f.htm");
+                     },
+                     L"Access to C:\\gr\u00fc\u00df.htm was denied.", IDI_HAND, false},
+        DispatchCase{"OutOfMemory", [] { throw std::bad_alloc(); }, L"Out of memory.",
+                     IDI_EXCLAMATION, true}),
+    [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
+
+TEST(WindowResources, TheStringTableHoldsTheTextsOfRes)
+{
+    for (const int id : {res::IDS_ABOUT_MENU, res::IDS_OUT_OF_MEMORY, res::IDS_HELP_FAILED}) {
+        const wchar_t* text = nullptr;
+        const int length = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id),
+                                       reinterpret_cast<LPWSTR>(&text), 0);
+        EXPECT_EQ(window::toUtf8(std::wstring(text, static_cast<std::size_t>(length))),
+                  res::loadString(id));
+    }
+}
+
+TEST(WindowResources, TheIconGroupHoldsTheFourSizes)
+{
+    // The group's directory: a header of three WORDs, then one 14-byte entry per image.
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(128), MAKEINTRESOURCEW(14));
+    ASSERT_NE(found, nullptr);
+    const auto* directory =
+        static_cast<const std::uint8_t*>(LockResource(LoadResource(module, found)));
+    const int count = directory[4] | directory[5] << 8;
+    std::vector<int> widths;
+    for (int i = 0; i < count; ++i) {
+        const int width = directory[6 + 14 * i];
+        widths.push_back(width == 0 ? 256 : width);
+    }
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{16, 32, 48, 256}));
+}
+
+TEST(WindowResources, TheManifestBringsCommonControls6AndTheUtf8CodePage)
+{
+    // Only the buttons of common controls 6 know their ideal size.
+    HWND button = CreateWindowW(WC_BUTTONW, L"Add Files", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+    SIZE ideal{};
+    EXPECT_TRUE(SendMessageW(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+    EXPECT_GT(ideal.cx, 0);
+    DestroyWindow(button);
+    EXPECT_EQ(GetACP(), 65001u);
+}
+
+TEST(WindowResources, TheManifestMakesTheWindowPerMonitorDpiAwareVersion2)
+{
+    if (testing_support::underWine())
+        GTEST_SKIP() << "wine 8 has no per-monitor DPI awareness version 2: it reports version 1 "
+                        "for every process, whatever its manifest asks for";
+    EXPECT_TRUE(AreDpiAwarenessContextsEqual(GetThreadDpiAwarenessContext(),
+                                             DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
+}
+
+TEST(ApplicationName, IsTheRunningExecutablesFileNameWithoutFolderAndExtension)
+{
+    EXPECT_EQ(window::applicationName(), kAppName);
+}
+
+TEST_F(WindowTest, ACopyUnderAnotherNameCaptionsItsBoxesWithThatName)
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path copy = m_folder / L"Packer.EXE";
+    ASSERT_TRUE(CopyFileW(self, copy.c_str(), TRUE));
+    SetEnvironmentVariableW(kAppNameVariable, L"Packer");
+    const testing_support::RunResult run = testing_support::runProgram(
+        window::toUtf8(copy.wstring()), {"--gtest_filter=ApplicationName.*:WindowTest."
+                                         "AddFilesListsTypedNamesAndMakeImageWritesTheImage"});
+    SetEnvironmentVariableW(kAppNameVariable, nullptr);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("[  PASSED  ] 2 tests."), std::string::npos) << run.out;
+}
+
+}  // namespace

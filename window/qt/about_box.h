@@ -1,0 +1,18 @@
+#pragma once
+
+#include "window/qt/template_dialog.h"
+
+// The About box: the product's name and version with the application icon, named "Quorvane"
+// for screen readers. It has no logic beyond the dialog's own.
+class CAboutBox : public window::TemplateDialog {
+    Q_OBJECT
+
+public:
+    explicit CAboutBox(QWidget* owner = nullptr);
+
+protected:
+    window::Dialog& core() override { return m_core; }
+
+private:
+    window::Dialog m_core{*this};
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <utility>
+#include <vector>
+
+#include "window/dialog.h"
+
+class QMenu;
+class QAction;
+
+namespace res {
+struct ControlTemplate;
+struct DialogTemplate;
+}  // namespace res
+
+namespace window {
+
+// A fixed-size Qt dialog built from its template in res/, the view of a window::Dialog. The
+// controls are created in template order, which makes it the Tab order, and are placed by
+// converting the template's dialog units with the dialog font's base units. Every button's
+// click, F1, and the commands of the window menu (shown as the context menu: right button,
+// the Menu key or Shift+F10) go to the core; Esc and the close box reject the dialog.
+class TemplateDialog : public QDialog, protected DialogView {
+    Q_OBJECT
+
+public:
+    // `templateId` must name a template of res/.
+    explicit TemplateDialog(int templateId, QWidget* parent = nullptr);
+
+    // The control with `id`, or nullptr when the template has none.
+    QWidget* control(int id) const;
+
+    // The dialog font's average character width and character height, in pixels.
+    QSize baseUnits() const noexcept { return m_baseUnits; }
+
+protected:
+    // The logic this dialog shows.
+    virtual Dialog& core() = 0;
+
+    // Runs once, just before the dialog is first shown, with every control in place.
+    virtual void initDialog() {}
+
+    // The window menu, or nullptr when the template gives the dialog none.
+    QMenu* systemMenu() const noexcept { return m_systemMenu; }
+
+    void endDialog(int result) override;
+    void showReport(const Report& report) override;
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void onSystemMenuTriggered(QAction* action);
+    void createControl(const res::ControlTemplate& control);
+    void popUpSystemMenu(const QPoint& globalPosition);
+
+    const res::DialogTemplate& m_template;
+    QSize m_baseUnits;
+    std::vector<std::pair<int, QWidget*>> m_controls;
+    QMenu* m_systemMenu = nullptr;
+    bool m_initialised = false;
+};
+
+// Points `wrapper` at control `id` of `dialog`, which must be a `Widget`.
+template <class Widget>
+void bindControl(const TemplateDialog& dialog, int id, Widget*& wrapper)
+{
+    wrapper = qobject_cast<Widget*>(dialog.control(id));
+    Q_ASSERT_X(wrapper, "bindControl", "no control of that id and class");
+}
+
+}  // namespace window

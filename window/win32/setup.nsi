@@ -1,0 +1,64 @@
+; The Windows installer: both programs under Program Files, a Start menu shortcut to the
+; window, and an uninstaller in the list of installed programs. /S installs or uninstalls
+; without asking. makensis is given VERSION, OUTFILE, WINDOW_EXE and PACK_EXE (window/win32/CMakeLists.txt).
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
+
+Name "Quorvane"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Quorvane"
+RequestExecutionLevel admin
+ManifestDPIAware true
+
+VIProductVersion "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductName" "Quorvane"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "Quorvane Setup"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 The Quorvane developers"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+; The programs are 64-bit: their folder and registry entries are the 64-bit ones.
+Function .onInit
+  SetRegView 64
+FunctionEnd
+
+Function un.onInit
+  SetRegView 64
+FunctionEnd
+
+Section "Quorvane"
+  SetShellVarContext all
+  SetOutPath "$INSTDIR"
+  File "/oname=Quorvane.exe" "${WINDOW_EXE}"
+  File "/oname=quorvane-pack.exe" "${PACK_EXE}"
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\Quorvane.lnk" "$INSTDIR\Quorvane.exe"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Quorvane"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Quorvane developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Quorvane.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\Quorvane.lnk"
+  Delete "$INSTDIR\Quorvane.exe"
+  Delete "$INSTDIR\quorvane-pack.exe"
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,262 @@
+#include "window/win32/template_dialog.h"
+
+#include <commctrl.h>
+
+#include <cassert>
+#include <cstdint>
+
+#include "res/dialog_template.h"
+#include "window/geometry.h"
+#include "window/win32/message_box.h"
+#include "window/win32/resource_ids.h"
+#include "window/win32/text.h"
+
+namespace window {
+
+namespace {
+
+constexpr WORD kButtonAtom = 0x0080;
+constexpr WORD kStaticAtom = 0x0082;
+
+struct StyleBit {
+    std::uint32_t templateStyle;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+constexpr StyleBit kStyleBits[] = {
+    {res::kPopup, WS_POPUP, 0},
+    {res::kVisible, WS_VISIBLE, 0},
+    {res::kCaption, WS_CAPTION, 0},
+    {res::kSysMenu, WS_SYSMENU, 0},
+    {res::kModalFrame, DS_MODALFRAME, 0},
+    {res::kSetFont, DS_SETFONT, 0},
+    {res::kAppWindow, 0, WS_EX_APPWINDOW},
+    {res::kTabStop, WS_TABSTOP, 0},
+    {res::kGroup, WS_GROUP, 0},
+    {res::kBorder, WS_BORDER, 0},
+    {res::kPushButton, BS_PUSHBUTTON, 0},
+    {res::kDefPushButton, BS_DEFPUSHBUTTON, 0},
+    {res::kReport, LVS_REPORT, 0},
+    {res::kSmooth, PBS_SMOOTH, 0},
+    {res::kIcon, SS_ICON, 0},
+    {res::kLeft, SS_LEFT, 0},
+    {res::kNoPrefix, SS_NOPREFIX, 0},
+};
+
+std::pair<DWORD, DWORD> win32Styles(std::uint32_t templateStyle)
+{
+    DWORD style = 0;
+    DWORD extendedStyle = 0;
+    for (const StyleBit& bit : kStyleBits) {
+        if (templateStyle & bit.templateStyle) {
+            style |= bit.style;
+            extendedStyle |= bit.extendedStyle;
+        }
+    }
+    return {style, extendedStyle};
+}
+
+// Appends the parts of a template in the dialog manager's layout: 16-bit words, 32-bit values
+// as two words, low first, and strings as UTF-16 with their terminating zero.
+class TemplateWriter {
+public:
+    void word(WORD value) { m_words.push_back(value); }
+    void dword(DWORD value)
+    {
+        word(LOWORD(value));
+        word(HIWORD(value));
+    }
+    void coordinate(int value) { word(static_cast<WORD>(static_cast<std::int16_t>(value))); }
+    void text(std::wstring_view text)
+    {
+        m_words.insert(m_words.end(), text.begin(), text.end());
+        word(0);
+    }
+    void ordinal(WORD value)
+    {
+        word(0xFFFF);
+        word(value);
+    }
+    // Each control's part starts on a 32-bit boundary.
+    void alignToDword()
+    {
+        if (m_words.size() % 2 != 0)
+            word(0);
+    }
+    std::vector<WORD> take() { return std::move(m_words); }
+
+private:
+    std::vector<WORD> m_words;
+};
+
+void writeControl(TemplateWriter& writer, const res::ControlTemplate& control)
+{
+    const auto [style, extendedStyle] = win32Styles(control.style);
+    writer.alignToDword();
+    writer.dword(0);  // help id
+    writer.dword(extendedStyle);
+    writer.dword(WS_CHILD | WS_VISIBLE | style);
+    writer.coordinate(control.x);
+    writer.coordinate(control.y);
+    writer.coordinate(control.cx);
+    writer.coordinate(control.cy);
+    writer.dword(static_cast<DWORD>(control.id));
+    switch (control.controlClass) {
+    case res::ControlClass::Button: writer.ordinal(kButtonAtom); break;
+    case res::ControlClass::Static: writer.ordinal(kStaticAtom); break;
+    case res::ControlClass::ListView: writer.text(WC_LISTVIEWW); break;
+    case res::ControlClass::ProgressBar: writer.text(PROGRESS_CLASSW); break;
+    }
+    if (control.iconId != 0)
+        writer.ordinal(static_cast<WORD>(control.iconId));
+    else
+        writer.text(toUtf16(control.text));
+    writer.word(0);  // no creation data
+}
+
+int CALLBACK noteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::wstring_view fontFace)
+{
+    const auto [style, extendedStyle] = win32Styles(dialog.style);
+    TemplateWriter writer;
+    writer.word(1);  // DLGTEMPLATEEX version
+    writer.word(0xFFFF);
+    writer.dword(0);  // help id
+    writer.dword(extendedStyle);
+    writer.dword(style);
+    writer.word(static_cast<WORD>(dialog.controls.size()));
+    writer.coordinate(dialog.x);
+    writer.coordinate(dialog.y);
+    writer.coordinate(dialog.cx);
+    writer.coordinate(dialog.cy);
+    writer.word(0);  // no menu
+    writer.word(0);  // the dialog class
+    writer.text(toUtf16(dialog.caption));
+    if (style & DS_SETFONT) {
+        writer.word(static_cast<WORD>(dialog.font.points));
+        writer.word(static_cast<WORD>(dialog.font.weight));
+        writer.word(static_cast<WORD>((dialog.font.italic ? 1 : 0) | DEFAULT_CHARSET << 8));
+        writer.text(fontFace);
+    }
+    for (const res::ControlTemplate& control : dialog.controls)
+        writeControl(writer, control);
+    return writer.take();
+}
+
+std::wstring dialogFontFace(const res::DialogFont& font)
+{
+    std::wstring face = toUtf16(font.face);
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, noteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    if (found)
+        return face;
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return metrics.lfMessageFont.lfFaceName;
+    return face;
+}
+
+TemplateDialog::TemplateDialog(int templateId, HWND owner)
+    : m_template(*res::findDialogTemplate(templateId)), m_owner(owner)
+{
+}
+
+INT_PTR TemplateDialog::doModal()
+{
+    // The templates name the common controls' window classes.
+    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
+                                       ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&classes);
+    const std::vector<WORD> dialogTemplate =
+        buildDialogTemplate(m_template, dialogFontFace(m_template.font));
+    const INT_PTR result = DialogBoxIndirectParamW(
+        GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
+        m_owner, dialogProc, reinterpret_cast<LPARAM>(this));
+    m_hwnd = nullptr;
+    return result;
+}
+
+void TemplateDialog::endDialog(int result)
+{
+    EndDialog(m_hwnd, result);
+}
+
+void TemplateDialog::showReport(const Report& report)
+{
+    window::showReport(m_hwnd, report);
+}
+
+void TemplateDialog::bindControl(int id, HWND& wrapper) const
+{
+    wrapper = GetDlgItem(m_hwnd, id);
+    assert(wrapper && "no control of that id");
+}
+
+INT_PTR CALLBACK TemplateDialog::dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<TemplateDialog*>(lParam);
+        dialog->m_hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    }
+    auto* dialog = reinterpret_cast<TemplateDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    return dialog ? dialog->handleMessage(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        core().run([this] { initDialog(); });
+        if (m_template.x == 0 && m_template.y == 0)
+            centre();
+        return TRUE;
+    // Buttons are the only controls whose notifications the handler tables take.
+    case WM_COMMAND:
+        return HIWORD(wParam) == BN_CLICKED &&
+               core().command(LOWORD(wParam), Notification::Clicked);
+    case WM_SYSCOMMAND: return core().systemCommand(static_cast<unsigned>(wParam));
+    case WM_PAINT: return paint() ? TRUE : FALSE;
+    case WM_DESTROY: destroy(); return FALSE;
+    // One of the few messages whose result the dialog procedure returns itself.
+    case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(queryDragIcon());
+    case WM_HELP: core().help(); return TRUE;
+    default: return FALSE;
+    }
+}
+
+void TemplateDialog::centre()
+{
+    RECT area{};
+    if (m_owner && !IsIconic(m_owner)) {
+        GetWindowRect(m_owner, &area);
+    } else {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        area = monitor.rcWork;
+    }
+    RECT frame{};
+    GetWindowRect(m_hwnd, &frame);
+    const Point at =
+        centredIn({area.left, area.top, area.right - area.left, area.bottom - area.top},
+                  frame.right - frame.left, frame.bottom - frame.top);
+    SetWindowPos(m_hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace window

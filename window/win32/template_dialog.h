@@ -1,0 +1,78 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window/dialog.h"
+
+namespace res {
+struct DialogFont;
+struct DialogTemplate;
+}  // namespace res
+
+namespace window {
+
+// The DLGTEMPLATEEX of `dialog` as the dialog manager reads it, in memory, naming the font
+// `fontFace` at the template's size.
+std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog,
+                                      std::wstring_view fontFace);
+
+// The face a dialog is drawn with: the template's own where Windows has it, else the face of
+// the Windows UI font.
+std::wstring dialogFontFace(const res::DialogFont& font);
+
+// A modal dialog built at run time from its template in res/, the view of a window::Dialog.
+// The controls are created in template order, which makes it the Tab order. A template placed
+// at (0, 0) is centred as it opens, over its owner or, without one, on the screen. Button
+// clicks (IDOK also from Enter, IDCANCEL from Esc and the close box), window-menu commands and
+// F1 go to the core.
+class TemplateDialog : protected DialogView {
+public:
+    // `templateId` must name a template of res/.
+    TemplateDialog(int templateId, HWND owner);
+    TemplateDialog(const TemplateDialog&) = delete;
+    TemplateDialog& operator=(const TemplateDialog&) = delete;
+    virtual ~TemplateDialog() = default;
+
+    // Runs the dialog until it ends; returns how it ended, or -1 when it could not be created.
+    INT_PTR doModal();
+
+    // The dialog's window while it runs, else nullptr.
+    HWND hwnd() const noexcept { return m_hwnd; }
+
+protected:
+    // The logic this dialog shows.
+    virtual Dialog& core() = 0;
+
+    // Runs once, with every control in place, before the dialog is shown.
+    virtual void initDialog() {}
+
+    // WM_PAINT; returns whether it painted, else the platform paints.
+    virtual bool paint() { return false; }
+
+    // WM_DESTROY: the dialog and its controls are about to go.
+    virtual void destroy() {}
+
+    // The icon the platform shows while the minimised window is dragged, or nullptr.
+    virtual HICON queryDragIcon() { return nullptr; }
+
+    void endDialog(int result) override;
+    void showReport(const Report& report) override;
+
+    // Points `wrapper` at control `id`, which must exist.
+    void bindControl(int id, HWND& wrapper) const;
+
+private:
+    static INT_PTR CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void centre();
+
+    const res::DialogTemplate& m_template;
+    HWND m_owner;
+    HWND m_hwnd = nullptr;
+};
+
+}  // namespace window

@@ -11,8 +11,26 @@ namespace cli {
 
 namespace {
 
-constexpr std::array kCheckOptions{Option{0, "strict", {}}};
-constexpr std::size_t kStrict = 0;
+constexpr std::array kCheckOptions{kFilesFromOption, Option{0, "strict", {}}};
+constexpr std::size_t kFilesFrom = 0;
+constexpr std::size_t kStrict = 1;
+
+// The device looks a name up from the first entry on, so a later entry of the same name is
+// never found.
+void warnOfSameNames(const image::Image& image)
+{
+    for (std::size_t later = 1; later < image.entries.size(); ++later) {
+        for (std::size_t first = 0; first < later; ++first) {
+            if (image.entries[first].name == image.entries[later].name) {
+                report("warning: entries " + std::to_string(first) + " and " +
+                       std::to_string(later) + " are both named " +
+                       platform::escapeName(image.entries[later].name) +
+                       "; the device finds only entry " + std::to_string(first));
+                break;
+            }
+        }
+    }
+}
 
 // The references between the packed files that the device could not answer, named by the
 // paths the user gave; returns how many there are.
@@ -37,7 +55,7 @@ std::size_t reportReferences(const image::Image& image,
 int runCheck(std::span<const std::string_view> args)
 {
     const Arguments arguments = parseArguments(args, kCheckOptions);
-    const std::vector<image::ImageSource> sources = fileOperands(arguments.operands);
+    const std::vector<image::ImageSource> sources = inputFiles(arguments, kFilesFrom);
     static std::uint8_t buffer[image::kImageCapacity];
     if (const int code = runBuild([&] { return image::buildImage(sources, buffer); });
         code != kExitSuccess)
@@ -49,6 +67,7 @@ int runCheck(std::span<const std::string_view> args)
         return kExitRefused;
     }
     print(layoutText(parsed.image));
+    warnOfSameNames(parsed.image);
     const std::size_t findings = reportReferences(parsed.image, sources);
     return findings > 0 && arguments.given(kStrict) ? kExitRefused : kExitSuccess;
 }

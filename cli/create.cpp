@@ -10,9 +10,10 @@ namespace cli {
 
 int runCreate(std::span<const std::string_view> args)
 {
-    constexpr std::array options{Option{'o', "output", "option -o needs a file name"}};
+    constexpr std::array options{Option{'o', "output", "option -o needs a file name"},
+                                 kFilesFromOption};
     const Arguments arguments = parseArguments(args, options);
-    const std::vector<image::ImageSource> sources = fileOperands(arguments.operands);
+    const std::vector<image::ImageSource> sources = inputFiles(arguments, 1);
     const std::string output = arguments.values[0].value_or("a.bin");
     if (output.empty())
         throw UsageError("option -o needs a file name");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "filelist/list_file.h"
 #include "platform/file.h"
 #include "platform/file_error.h"
 #include "platform/process.h"
@@ -17,12 +18,15 @@ namespace cli {
 namespace {
 
 constexpr std::array kCommands{
-    Command{"create", "create [-o OUTPUT] FILE...",
-            "pack FILEs, in order and under their base names, into OUTPUT (default a.bin)",
+    Command{"create", "create [-o OUTPUT] {FILE | -T LIST}...",
+            "pack FILEs, in order and under their base names, into OUTPUT (default a.bin);\n"
+            "      -T (--files-from) LIST packs the files LIST names, one a line, in its place\n"
+            "      (- reads the list from standard input)",
             runCreate},
-    Command{"check", "check [--strict] FILE...",
-            "apply create's limits to FILEs and print the layout, writing nothing; then name\n"
-            "      each reference between them the device could not answer (--strict: exit 1)",
+    Command{"check", "check [--strict] {FILE | -T LIST}...",
+            "apply create's limits to FILEs and print the layout, writing nothing; then warn\n"
+            "      of two entries of the same name and name each reference between them the\n"
+            "      device could not answer (--strict: exit 1)",
             runCheck},
     Command{"list", "list IMAGE", "print IMAGE's entries and how full it is", runList},
     Command{"verify", "verify IMAGE",
@@ -110,6 +114,10 @@ int main(int argc, char** argv)
     } catch (const cli::UsageError& error) {
         cli::report(error.what());
         std::fputs("Try 'quorvane-pack --help' for more information.\n", stderr);
+        return cli::kExitUsage;
+    } catch (const filelist::ListError& error) {
+        // The line is the user's to mend; the command line was right.
+        cli::report(error.what());
         return cli::kExitUsage;
     } catch (const platform::FileException& error) {
         cli::report(error.what());

@@ -13,6 +13,7 @@ Arguments parseArguments(std::span<const std::string_view> args, std::span<const
         const std::string_view arg = args[i];
         if (optionsEnd || arg.size() < 2 || arg.front() != '-') {
             result.operands.emplace_back(arg);
+            result.inOrder.push_back({Operand::kOperand, std::string(arg)});
             continue;
         }
         if (arg == "--") {
@@ -53,6 +54,8 @@ Arguments parseArguments(std::span<const std::string_view> args, std::span<const
         } else {
             throw UsageError(std::string(option.valueNeeded));
         }
+        if (option.keepsPlace)
+            result.inOrder.push_back({index, *result.values[index]});
     }
     return result;
 }

@@ -16,12 +16,24 @@ struct Option {
     char shortName = 0;            // 0: no short form
     std::string_view longName;     // without the dashes; empty: no long form
     std::string_view valueNeeded;  // the report when the value is missing; empty: takes none
+    // Every value given keeps its place among the operands, in Arguments::inOrder.
+    bool keepsPlace = false;
+};
+
+// An operand, or a value of an option that keeps its place among the operands.
+struct Operand {
+    static constexpr std::size_t kOperand = static_cast<std::size_t>(-1);
+
+    std::size_t option = kOperand;  // the option's index, or kOperand
+    std::string text;
 };
 
 // What a command was given: each option of its table, by index, and the operands in order.
 struct Arguments {
     std::vector<std::optional<std::string>> values;  // set when given; a flag's holds ""
     std::vector<std::string> operands;
+    // The operands and the values of the options that keep their place, in the order given.
+    std::vector<Operand> inOrder;
 
     bool given(std::size_t option) const { return values[option].has_value(); }
 };

@@ -1,5 +1,7 @@
 #include "path.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -13,6 +15,14 @@ bool endsWithDrive(std::string_view path)
 {
     return path.size() == 2 && path[1] == ':';
 }
+
+bool sameCharacter(char a, char b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const bool aSeparates = kSeparators.find(a) != std::string_view::npos;
+    const bool bSeparates = kSeparators.find(b) != std::string_view::npos;
+    return aSeparates || bSeparates ? aSeparates && bSeparates : lower(a) == lower(b);
+}
 #else
 constexpr std::string_view kSeparators = "/";
 constexpr char kSeparator = '/';
@@ -20,6 +30,11 @@ constexpr char kSeparator = '/';
 bool endsWithDrive(std::string_view)
 {
     return false;
+}
+
+bool sameCharacter(char a, char b)
+{
+    return a == b;
 }
 #endif
 
@@ -40,6 +55,37 @@ std::string joinPath(std::string_view folder, std::string_view name)
         !endsWithDrive(path))
         path += kSeparator;
     return path += name;
+}
+
+std::string nativePath(std::string path)
+{
+    std::replace_if(path.begin(), path.end(), isSeparator, kSeparator);
+    return path;
+}
+
+bool isSeparator(char c) noexcept
+{
+    return kSeparators.find(c) != std::string_view::npos;
+}
+
+bool isRelative(std::string_view path) noexcept
+{
+    const bool fromRoot = !path.empty() && isSeparator(path.front());
+    const bool fromDrive = path.size() >= 2 && endsWithDrive(path.substr(0, 2));
+    return !fromRoot && !fromDrive;
+}
+
+std::string_view pathInside(std::string_view path, std::string_view folder) noexcept
+{
+    while (!folder.empty() && isSeparator(folder.back()))
+        folder.remove_suffix(1);
+    if (folder.empty() || path.size() <= folder.size() + 1 || !isSeparator(path[folder.size()]))
+        return {};
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        if (!sameCharacter(path[i], folder[i]))
+            return {};
+    }
+    return path.substr(folder.size() + 1);
 }
 
 }  // namespace platform

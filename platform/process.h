@@ -17,4 +17,8 @@ void prepareStandardStreams();
 // Whether standard output is a terminal (on Windows, a console).
 bool standardOutputIsTerminal() noexcept;
 
+// Everything on standard input up to its end, as bytes (no line-end translation). Throws
+// FileException naming "standard input" when it cannot be read.
+std::string readStandardInput();
+
 }  // namespace platform

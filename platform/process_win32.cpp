@@ -92,4 +92,24 @@ bool standardOutputIsTerminal() noexcept
     return ::GetFileType(out) == FILE_TYPE_CHAR && ::GetConsoleMode(out, &mode);
 }
 
+std::string readStandardInput()
+{
+    // ReadFile, not the C runtime's text mode, which would end the input at a Ctrl+Z byte.
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(input, chunk, sizeof chunk, &got, nullptr)) {
+            // A pipe whose writer has closed it has simply ended.
+            if (::GetLastError() == ERROR_BROKEN_PIPE)
+                return text;
+            throw FileException(win32::lastCause(), "standard input");
+        }
+        if (got == 0)
+            return text;
+        text.append(chunk, got);
+    }
+}
+
 }  // namespace platform

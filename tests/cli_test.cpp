@@ -659,7 +659,7 @@ TEST(PackInfo, HelpAndVersion)
     EXPECT_EQ(help.exitCode, 0);
     // Lines end in "\n" alone on every platform, for the scripts that read them.
     EXPECT_EQ(help.out.find('\r'), std::string::npos);
-    EXPECT_NE(help.out.find("create [-o OUTPUT] FILE..."), std::string::npos);
+    EXPECT_NE(help.out.find("create [-o OUTPUT] {FILE | -T LIST}..."), std::string::npos);
     EXPECT_EQ(help.err, "");
 }
 

@@ -44,8 +44,8 @@ phase() {
 
 check_layout() {
   # One layout for all the code (.clang-format).
-  find image refcheck platform cli res window tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
-    xargs -0 clang-format --dry-run --Werror
+  find image refcheck platform filelist cli res window tests bench \( -name '*.cpp' -o -name '*.h' \) \
+    -print0 | xargs -0 clang-format --dry-run --Werror
 }
 
 build_sanitized() {

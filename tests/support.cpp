@@ -201,7 +201,7 @@ bool underWine()
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& stdoutPath)
+                     const std::string& stdoutPath, const std::string& stdinPath)
 {
     static unsigned counter = 0;
     const std::string stem =
@@ -210,7 +210,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
             .string();
     const fs::path outPath = stem + ".out";
     const fs::path errPath = stem + ".err";
-    const HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE in =
+        inheritable(stdinPath.empty() ? L"NUL" : widen(stdinPath), GENERIC_READ, OPEN_EXISTING);
     const HANDLE out = stdoutPath.empty()
                            ? inheritable(outPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS)
                            : inheritable(widen(stdoutPath), GENERIC_WRITE, OPEN_EXISTING);
@@ -297,7 +298,7 @@ std::string runInChild(bool dropRoot, const std::function<std::string()>& body)
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& stdoutPath)
+                     const std::string& stdoutPath, const std::string& stdinPath)
 {
     // The program's output goes to files of our own making, read back after it ends.
     const auto capture = [] {
@@ -312,7 +313,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = ::open(stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY);
         const int to = stdoutPath.empty() ? out : ::open(stdoutPath.c_str(), O_WRONLY);
         if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 || ::dup2(err, 2) < 0)
             ::_exit(127);

@@ -73,10 +73,11 @@ struct RunResult {
     std::string err;
 };
 
-// Runs `program` with `args` in the current directory, with no standard input. Its standard
-// output goes to `stdoutPath` when one is given (and `out` stays empty). On Windows the
-// arguments reach the program as UTF-16, quoted so that its C runtime splits them back.
+// Runs `program` with `args` in the current directory, its standard input the file
+// `stdinPath` (none when empty). Its standard output goes to `stdoutPath` when one is given
+// (and `out` stays empty). On Windows the arguments reach the program as UTF-16, quoted so
+// that its C runtime splits them back.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& stdoutPath = {});
+                     const std::string& stdoutPath = {}, const std::string& stdinPath = {});
 
 }  // namespace testing_support

@@ -118,6 +118,71 @@ else
 $log"
 fi
 
+# The list file's image: the same bytes as the FILES form; made again when a listed file or the
+# list changes, and a file the list names only since the change is depended on too.
+listed=$build/web/listed.bin
+list=$src/web/web.txt
+# index.htm alone: an image of 330 bytes (0x14a) in 334.
+index_hex="0000014a""01000000""4a010000""$(printf '20%.0s' $(seq 1 12))"
+index_hex+="40010000""0a000000""696e6465782e68746d002020"
+index_hex+="$(printf '20%.0s' $(seq 1 280))"
+index_hex+="3c703e68693c2f703e0a"
+listed_checks() {
+  [ "$(hex "$listed")" = "$web_hex" ] || { echo "LIST image $(hex "$listed")"; return 1; }
+  local before
+  before=$(written "$listed")
+  cmake --build "$build" >/dev/null 2>&1 && [ "$(written "$listed")" = "$before" ] ||
+    { echo "made again with nothing changed"; return 1; }
+  touch "$src/web/logo.gif"
+  cmake --build "$build" >/dev/null 2>&1 && [ "$(written "$listed")" != "$before" ] ||
+    { echo "not made again after logo.gif changed"; return 1; }
+  printf '# index.htm alone\r\nindex.htm\r\n' >"$list"
+  cmake --build "$build" >/dev/null 2>&1 && [ "$(hex "$listed")" = "$index_hex" ] ||
+    { echo "changed list (index.htm alone): $(hex "$listed")"; return 1; }
+  printf 'x' >"$src/web/new.htm"
+  touch -d '2000-01-01' "$src/web/new.htm"
+  printf 'index.htm\nnew.htm\n' >"$list"
+  cmake --build "$build" >/dev/null 2>&1 && [ "$(hex "$listed" | cut -c1-8)" = 0000014b ] ||
+    { echo "new.htm not packed: $(hex "$listed")"; return 1; }
+  before=$(written "$listed")
+  touch "$src/web/new.htm"
+  cmake --build "$build" >/dev/null 2>&1 && [ "$(written "$listed")" != "$before" ] ||
+    { echo "new.htm, listed since the last configure, is not depended on"; return 1; }
+  printf 'index.htm\ncaf\xe9.htm\n' >"$list"
+  local log
+  log=$(cmake --build "$build" 2>&1)
+  if [ $? -eq 0 ] || ! grep -q -F "quorvane-pack: $list: line 2 is not UTF-8" <<<"$log" ||
+     [ -e "$listed" ]; then
+    echo "a bad line: $log"
+    return 1
+  fi
+  # A file listed before it is there: the packer's message, and once it is there, a dependency.
+  printf 'index.htm\nlater.htm\n' >"$list"
+  log=$(cmake --build "$build" 2>&1)
+  if [ $? -eq 0 ] || ! grep -q -F "quorvane-pack: $src/web/later.htm was not found." <<<"$log"
+  then
+    echo "a file not there yet: $log"
+    return 1
+  fi
+  printf 'y' >"$src/web/later.htm"
+  cmake --build "$build" >/dev/null 2>&1 && [ "$(hex "$listed" | cut -c1-8)" = 0000014b ] ||
+    { echo "later.htm, there now, not packed: $(hex "$listed")"; return 1; }
+  before=$(written "$listed")
+  touch "$src/web/later.htm"
+  cmake --build "$build" >/dev/null 2>&1 && [ "$(written "$listed")" != "$before" ] ||
+    { echo "later.htm, there now, is not depended on"; return 1; }
+  cp "$here/consumer/web/web.txt" "$list"
+  rm -f "$src/web/new.htm" "$src/web/later.htm"
+  cmake --build "$build" >/dev/null 2>&1 && [ "$(hex "$listed")" = "$web_hex" ] ||
+    { echo "the list restored: $(hex "$listed")"; return 1; }
+}
+if details=$(listed_checks 2>&1); then
+  pass "LIST gives the FILES form's bytes; a changed list or listed file makes it again"
+else
+  fail "LIST gives the FILES form's bytes; a changed list or listed file makes it again" \
+       "$details"
+fi
+
 # A 13-byte name, added to the list as a file older than the image: the changed list alone
 # must make the image again.
 printf 'x' >"$src/web/abcdefghi.htm"
@@ -181,8 +246,11 @@ cmake -S "$src" -B "$build" -DWEB_EXTRA= >/dev/null 2>&1
 
 # Calls that name no file stop the configuration, naming the call.
 mkdir -p "$work/bad"
+printf 'index.htm\n' >"$work/bad/web.txt"
 for call in "web OUTPUT FILES index.htm|OUTPUT names no file" "web FILES|FILES names no file" \
-            "web OUTPUT x.bin|FILES names no file"; do
+            "web OUTPUT x.bin|FILES names no file" "web LIST|LIST names no file" \
+            "web LIST web.txt FILES index.htm|give FILES or LIST, not both" \
+            "web LIST gone.txt|LIST gone.txt was not found"; do
   arguments=${call%%|*}
   message="quorvane_add_image(web): ${call#*|}"
   printf '%s\n' "cmake_minimum_required(VERSION 3.25)" "project(Bad LANGUAGES NONE)" \

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "absolute_path.h"
 #include "errno_cause.h"
 #include "temporary_guard.h"
 
@@ -35,22 +36,6 @@ int descriptor(std::intptr_t handle) noexcept
 [[noreturn]] void fail(int error, const std::string& name)
 {
     throw FileException(causeFromErrno(error), name);
-}
-
-// Not normalised: dropping ".." after a symbolic link could name another file.
-std::string absolutePath(const std::string& path)
-{
-    if (path.starts_with('/'))
-        return path;
-    // Any length: past PATH_MAX the C library finds the current folder by walking up.
-    char* current = ::getcwd(nullptr, 0);
-    if (!current)
-        return path;
-    std::string absolute(current);
-    std::free(current);
-    if (absolute.back() != '/')
-        absolute += '/';
-    return absolute += path;
 }
 
 // Splits `path` into the folder it names a file in and the file's name: "a.bin" is in ".",

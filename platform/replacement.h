@@ -40,7 +40,8 @@ public:
     explicit FileReplacement(const std::string& target);
     explicit FileReplacement(StandardOutput);
     // The same for the file `name` directly inside `folder`, except that a link at `name` is
-    // refused as access denied, never followed. Errors name folder.pathOf(name).
+    // refused as access denied, never followed. Errors name folder.pathOf(name). `folder` must
+    // stay open while this object lives.
     FileReplacement(const Folder& folder, const std::string& name);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -82,6 +83,7 @@ private:
 
     std::string m_target;                // as reports name it
     std::intptr_t m_folder = kNoHandle;  // the folder the target is replaced in
+    bool m_folderBorrowed = false;       // m_folder is the current folder's or a Folder's
     std::string m_name;                  // the target's name in m_folder
     std::string m_temporary;             // the temporary file's name in m_folder, while it has one
     std::uint32_t m_permissions = 0;     // what the new file gets, as the platform keeps them

@@ -49,9 +49,9 @@ std::pair<std::string, std::string> splitPath(std::string_view path)
             std::string(path.substr(slash + 1))};
 }
 
-// Where a symbolic link at `name` in `folder` leads, as its folder (opened, in place of
-// `folder`) and the name in it. Throws when the link cannot be read or its folder reached.
-void followLinkOnce(int& folder, std::string& name, const std::string& target)
+// Where a symbolic link at `name` in `folder` leads, as its folder (opened; `folder` is left
+// open) and the name in it. Throws when the link cannot be read or its folder reached.
+int followLinkOnce(int folder, std::string& name, const std::string& target)
 {
     std::string text(256, '\0');
     for (;;) {
@@ -69,9 +69,8 @@ void followLinkOnce(int& folder, std::string& name, const std::string& target)
     const int fd = ::openat(folder, linkFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         fail(errno, target);
-    ::close(folder);
-    folder = fd;
     name = std::move(linkName);
+    return fd;
 }
 
 // This machine's name as temporary names carry it, so that a folder shared over the network
@@ -169,6 +168,13 @@ std::uint32_t newFilePermissions()
 std::string procLink(int fd)
 {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether an unnamed file can be given a name here: through /proc, which may not be mounted.
+bool unnamedFilesCanBeNamed(int fd)
+{
+    static const bool mounted = ::access(procLink(fd).c_str(), F_OK) == 0;
+    return mounted;
 }
 
 // A descriptor closed when it goes out of scope; -1 holds nothing.
@@ -294,10 +300,16 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
 {
     auto [folder, name] = splitPath(target);
     m_name = std::move(name);
-    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        fail(errno, m_target);
-    m_folder = fd;
+    if (folder == ".") {
+        // Nothing in this program changes the current folder while a file is replaced.
+        m_folder = AT_FDCWD;
+        m_folderBorrowed = true;
+    } else {
+        const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            fail(errno, m_target);
+        m_folder = fd;
+    }
     prepare(true);
     if (!m_straight)
         createTemporary();
@@ -314,12 +326,8 @@ FileReplacement::FileReplacement(StandardOutput) : m_target("standard output")
 }
 
 FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
-    : m_target(folder.pathOf(name)), m_name(name)
+    : m_target(folder.pathOf(name)), m_folder(folder.m_handle), m_folderBorrowed(true), m_name(name)
 {
-    const int fd = ::fcntl(descriptor(folder.m_handle), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
-        fail(errno, m_target);
-    m_folder = fd;
     prepare(false);
     createTemporary();
 }
@@ -330,7 +338,7 @@ FileReplacement::~FileReplacement()
         ::unlinkat(descriptor(m_folder), m_temporary.c_str(), 0);
         releaseTemporary();
     }
-    if (m_folder != kNoHandle)
+    if (m_folder != kNoHandle && !m_folderBorrowed)
         ::close(descriptor(m_folder));
 }
 
@@ -366,9 +374,11 @@ void FileReplacement::prepare(bool followLink)
         // As many as the system itself follows before it gives up.
         if (links == 40)
             fail(ELOOP, m_target);
-        int folder = descriptor(m_folder);
-        followLinkOnce(folder, m_name, m_target);
-        m_folder = folder;
+        const int next = followLinkOnce(descriptor(m_folder), m_name, m_target);
+        if (!m_folderBorrowed)
+            ::close(descriptor(m_folder));
+        m_folder = next;
+        m_folderBorrowed = false;
         if (m_name.empty() || m_name == "." || m_name == "..")
             throw FileException(FileCause::AccessDenied, m_target);
     }
@@ -406,7 +416,7 @@ void FileReplacement::createTemporary()
     const int folder = descriptor(m_folder);
     m_file.m_name = m_target;
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0 && ::access(procLink(fd).c_str(), F_OK) != 0) {
+    if (fd >= 0 && !unnamedFilesCanBeNamed(fd)) {
         // Without /proc it could never be given a name.
         ::close(fd);
         fd = -1;
@@ -414,9 +424,6 @@ void FileReplacement::createTemporary()
     }
     if (fd >= 0) {
         m_file.m_handle = fd;
-        // Held until the file is closed: the mark of a live process at the slot.
-        if (::flock(fd, LOCK_EX) != 0)
-            fail(errno, m_target);
         return;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -507,6 +514,9 @@ void FileReplacement::nameForRename()
     const auto make = [&](const char* name) {
         return ::linkat(AT_FDCWD, link.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
     };
+    // Held until the file is closed: the mark of a live process at the slot.
+    if (::flock(descriptor(m_file.m_handle), LOCK_EX) != 0)
+        fail(errno, m_target);
     const std::string slot = slotName();
     bool swept = false;
     for (int wait = 0; wait < 5000; ++wait) {

@@ -13,15 +13,16 @@ namespace platform {
 // Writes a new version of a file beside it and swaps it in with one rename, so that the file
 // always holds either its old contents or the whole new ones. Until commit() succeeds, and on
 // every failure, the target keeps its contents byte for byte and its permissions. The new
-// contents stay private to this user until they are committed, and their temporary file
-// outlives neither this object nor a crash of the process: where the system allows it has no
-// name until the commit, and then one name per machine and folder, taken in turn, for as long
-// as the rename takes; what a process that died there left goes with the next replacement
-// in the folder, which then also looks the folder through for the named temporaries (by the
-// pattern of this layer, of processes of this machine no longer running) that file systems
-// without unnamed files need, as every replacement on those does. A committed file keeps the
-// permissions the target had; a new one gets those of a new file. Errors name the target's absolute
-// path.
+// contents stay private to this user until they are committed, and their temporary file does
+// not outlive this object. After a crash of the process: on POSIX it has no name until the
+// commit where the file system allows, and then one name per machine and folder, taken in
+// turn, for as long as the rename takes; what a process that died there left goes with the
+// next replacement in the folder, which then also looks the folder through for the named
+// temporaries (by the pattern of this layer, of processes of this machine no longer running)
+// that file systems without unnamed files need, as every replacement on those does. On
+// Windows the hidden temporary beside the target stays, and nothing sweeps it. A committed
+// file keeps the permissions the target had; a new one gets those of a new file. Errors name
+// the target's absolute path.
 //
 // A target that is a pipe or a character device (a terminal, /dev/null; on Windows NUL or a
 // named pipe), and standard output, cannot be replaced: they are written straight through at

@@ -180,8 +180,14 @@ TEST(ReferenceFinding, NamesTheFileAsShownAndKeepsTheParts)
     EXPECT_EQ(finding.target, "Logo.gif");
     EXPECT_EQ(finding.caseMatch, "logo.gif");
     // What a report shows passes through `show`, so a terminal gets no bytes it would obey.
-    EXPECT_EQ(refcheck::describe(
-                  finding, [](std::string_view text) { return "<" + std::string(text) + ">"; }),
+    const auto show = [](std::string_view text) {
+        // Built piece by piece: "<" + std::string(text) trips a false -Wrestrict at -O3.
+        std::string shown = "<";
+        shown += text;
+        shown += '>';
+        return shown;
+    };
+    EXPECT_EQ(refcheck::describe(finding, show),
               "<web/index.htm>:3: \"<./Logo.gif?v=1>\": no entry named \"<Logo.gif>\" "
               "(\"<logo.gif>\" differs only in case)");
 }

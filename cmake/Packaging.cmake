@@ -7,25 +7,47 @@ set(QUORVANE_LINUX_DIR ${PROJECT_SOURCE_DIR}/res/linux)
 
 install(TARGETS quorvane-pack EXPORT QuorvaneTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Installed man pages are gzip-compressed, as Debian's policy asks; man reads both forms.
-find_program(QUORVANE_GZIP gzip)
-if(QUORVANE_GZIP)
-  set(QUORVANE_MAN_PAGE ${PROJECT_BINARY_DIR}/man/quorvane-pack.1.gz)
-  add_custom_command(
-    OUTPUT ${QUORVANE_MAN_PAGE}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND ${CMAKE_COMMAND} -E copy ${QUORVANE_LINUX_DIR}/quorvane-pack.1
-            ${PROJECT_BINARY_DIR}/man/quorvane-pack.1
-    # -n keeps the source's name and time out of the header, so builds are reproducible.
-    COMMAND ${QUORVANE_GZIP} -9nf ${PROJECT_BINARY_DIR}/man/quorvane-pack.1
-    DEPENDS ${QUORVANE_LINUX_DIR}/quorvane-pack.1
-    COMMENT "Compressing the quorvane-pack manual page"
-    VERBATIM)
-  add_custom_target(quorvane_man_page ALL DEPENDS ${QUORVANE_MAN_PAGE})
-else()
-  set(QUORVANE_MAN_PAGE ${QUORVANE_LINUX_DIR}/quorvane-pack.1)
+# Manual pages and the changelog are installed gzip-compressed, as Debian's policy asks; man
+# reads both forms. The window's page only where the window is built.
+# The package's documents are found under its name (GNUInstallDirs would name the project).
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
+set(compressed quorvane-pack.1)
+if(TARGET Quorvane)
+  list(APPEND compressed Quorvane.1)
 endif()
-install(FILES ${QUORVANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+list(APPEND compressed changelog)
+find_program(QUORVANE_GZIP gzip)
+foreach(name IN LISTS compressed)
+  if(QUORVANE_GZIP)
+    set(installed ${PROJECT_BINARY_DIR}/linux/${name}.gz)
+    add_custom_command(
+      OUTPUT ${installed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/linux
+      COMMAND ${CMAKE_COMMAND} -E copy ${QUORVANE_LINUX_DIR}/${name}
+              ${PROJECT_BINARY_DIR}/linux/${name}
+      # -n keeps the source's name and time out of the header, so builds are reproducible.
+      COMMAND ${QUORVANE_GZIP} -9nf ${PROJECT_BINARY_DIR}/linux/${name}
+      DEPENDS ${QUORVANE_LINUX_DIR}/${name}
+      COMMENT "Compressing ${name}"
+      VERBATIM)
+    list(APPEND compressed_files ${installed})
+  else()
+    set(installed ${QUORVANE_LINUX_DIR}/${name})
+  endif()
+  if(name STREQUAL changelog)
+    install(FILES ${installed} DESTINATION ${doc_dir})
+  else()
+    install(FILES ${installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+if(compressed_files)
+  add_custom_target(quorvane_compressed_docs ALL DEPENDS ${compressed_files})
+endif()
+# The licence in the machine-readable form Debian reads, and the one lintian finding that is
+# lintian's mistake, with the reason in the file.
+install(FILES ${QUORVANE_LINUX_DIR}/copyright DESTINATION ${doc_dir})
+install(FILES ${QUORVANE_LINUX_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorvane)
 
 if(TARGET Quorvane)
   install(TARGETS Quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -73,5 +95,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are those of the shared libraries the programs link (the Qt 6 runtime and
 # the C++ library), found by dpkg-shlibdeps, so the package installs on a fresh machine.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# CPack dates every member of the package from SOURCE_DATE_EPOCH, else from now; it reads this
+# file when it runs, so a plain `cpack` dates them from the commit.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @QUORVANE_SOURCE_DATE_EPOCH@)
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 
 include(CPack)

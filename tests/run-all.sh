@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the code, builds with AddressSanitizer,
 # UndefinedBehaviorSanitizer and warnings as errors, runs every test, fuzzes the image reader
-# for a bounded time and checks the installed tree and the Debian package.
+# for a bounded time, checks the installed tree and the Debian package, and builds the release
+# artifacts twice to check that they come out the same.
 #
 # Each phase is announced in one line and runs even when an earlier one failed; the run ends
 # with one line per phase and then the count of phases, "N passed, N failed", on a line of its
@@ -66,6 +67,7 @@ phase "test suites" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 phase "reader fuzzer" run_fuzzer
 phase "install check" bash tests/install/check.sh
 phase "Windows build and tests under wine" bash tests/windows/run.sh
+phase "reproducible release builds" bash tests/build/reproducible.sh
 
 echo "==> summary"
 printf '%s\n' "${summary[@]}"

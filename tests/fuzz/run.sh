@@ -66,7 +66,19 @@ for seed in "$work"/seeds/*.bin; do
   "$pack" verify "$seed" >/dev/null
 done
 
-# A little over a full image file, so that the fuzzer also tries files too long to be one.
+# A little over a full image file, so that the fuzzer also tries files too long to be one. Its
+# progress, a line for every input that finds something new, goes to the log; the console gets
+# the final statistics, or the report of a finding.
+log=$work/fuzzer.log
+status=0
 "$build/project/tests/fuzz/reader_fuzzer" "$work/corpus" "$work/seeds" \
   -max_total_time="$seconds" -max_len=131090 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/findings/" -print_final_stats=1
+  -artifact_prefix="$work/findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
+if [ "$status" -eq 0 ]; then
+  grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb))' "$log"
+else
+  echo "reader_fuzzer stopped with exit status $status; the end of its report:"
+  tail -n 60 "$log"
+fi
+echo "fuzzer log: $log ($(grep -c '' "$log") lines)"
+exit "$status"

@@ -90,11 +90,12 @@ fi
 
 package_dir=usr/share/cmake/Quorvane
 expected_files=(usr/bin/quorvane-pack usr/share/man/man1/quorvane-pack.1.gz
+                usr/share/doc/quorvane/copyright usr/share/doc/quorvane/changelog.gz
                 "$package_dir/QuorvaneConfig.cmake" "$package_dir/QuorvaneConfigVersion.cmake"
                 "$package_dir/QuorvaneImage.cmake" "$package_dir/QuorvaneTargets.cmake"
                 "$package_dir/QuorvaneTargets-release.cmake")
 if [ "$gui" = yes ]; then
-  expected_files+=(usr/bin/Quorvane
+  expected_files+=(usr/bin/Quorvane usr/share/man/man1/Quorvane.1.gz
                    "usr/share/applications/$app_id.desktop"
                    "usr/share/metainfo/$app_id.metainfo.xml"
                    "usr/share/icons/hicolor/16x16/apps/$app_id.png"
@@ -201,13 +202,16 @@ fi
 
 # --- the manual page --------------------------------------------------------------------------
 
+for page in "$stage"/usr/share/man/man1/*.1.gz; do
+  output=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null)
+  if [ $? -eq 0 ] && [ -z "$output" ]; then
+    pass "man -l renders $(basename "$page") without warnings"
+  else
+    fail "man -l renders $(basename "$page") without warnings" "$output"
+  fi
+done
+
 page=$stage/usr/share/man/man1/quorvane-pack.1.gz
-output=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null)
-if [ $? -eq 0 ] && [ -z "$output" ]; then
-  pass "man -l renders the page without warnings"
-else
-  fail "man -l renders the page without warnings" "$output"
-fi
 
 # Every command the built program lists in its help has its own entry in the page.
 rendered=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null)
@@ -276,6 +280,17 @@ if [ "$fields" = "Package=quorvane Version=1.0.0.1" ] && [ ${#missing[@]} -eq 0 
 else
   fail "control fields and shared-library dependencies" \
        "$fields; Depends: $depends; wanted: $(echo "${wanted_depends[@]}"); missing: ${missing[*]}"
+fi
+
+# Debian's own checks: no error and no warning (the one override in the package says why).
+# lintian says that root should not run it, which is no finding.
+output=$(lintian --no-cfg --fail-on error,warning "$deb" 2>&1)
+status=$?
+findings=$(grep -v '^running with root privileges' <<<"$output")
+if [ $status -eq 0 ] && [ -z "$findings" ]; then
+  pass "lintian: no error or warning"
+else
+  fail "lintian: no error or warning" "$findings"
 fi
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')

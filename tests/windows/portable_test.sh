@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Unpacks the portable zip into a folder of its own and checks that it holds the two programs
-# as built and the README, in one folder, and nothing else, and that quorvane-pack runs from
-# there. Usage: portable_test.sh ZIP Quorvane.exe quorvane-pack.exe README.md
+# as they ship and the Windows readme, with CRLF line ends, in one folder, and nothing else,
+# and that quorvane-pack runs from there.
+# Usage: portable_test.sh ZIP Quorvane.exe quorvane-pack.exe README.txt
 set -euo pipefail
 zip=$(realpath "$1")
 window=$2 pack=$3 readme=$4
@@ -21,13 +22,17 @@ check() {  # check DESCRIPTION COMMAND...
 name=$(basename "$zip" .zip)
 folder=$unpacked/$name
 contents=$(cd "$unpacked" && find . -mindepth 1 | sort | tr '\n' ' ')
-expected=$(printf '%s\n' "./$name" "./$name/Quorvane.exe" "./$name/README.md" \
+expected=$(printf '%s\n' "./$name" "./$name/Quorvane.exe" "./$name/README.txt" \
   "./$name/quorvane-pack.exe" | sort | tr '\n' ' ')
-check "the zip holds one folder with the two programs and the README (holds: $contents)" \
+check "the zip holds one folder with the two programs and the readme (holds: $contents)" \
   test "$contents" = "$expected"
-check "the window is the one built" cmp -s "$folder/Quorvane.exe" "$window"
-check "quorvane-pack is the one built" cmp -s "$folder/quorvane-pack.exe" "$pack"
-check "the README is the tree's" cmp -s "$folder/README.md" "$readme"
+check "the window is the one that ships" cmp -s "$folder/Quorvane.exe" "$window"
+check "quorvane-pack is the one that ships" cmp -s "$folder/quorvane-pack.exe" "$pack"
+crlf_readme() {  # the tree's readme, with a CR before every LF and nowhere else
+  sed 's/\r$//' "$folder/README.txt" | cmp -s - "$readme" &&
+    [ "$(tr -cd '\r' <"$folder/README.txt" | wc -c)" -eq "$(wc -l <"$folder/README.txt")" ]
+}
+check "the readme is the tree's, every line ending in CRLF" crlf_readme
 version=$(cd "$folder" && bash "$here/wine-run.sh" ./quorvane-pack.exe --version \
   </dev/null 2>&1 | tr -d '\r')
 check "quorvane-pack --version runs from the unpacked folder (said: $version)" \

@@ -239,6 +239,48 @@ INSTANTIATE_TEST_SUITE_P(
                             IDCANCEL}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// The focus carries the default push button with it, however it moves: a button clicked keeps
+// it, so Enter presses that button again; the list gives it back to Exit.
+TEST_F(WindowTest, EnterPressesTheButtonThatHasTheFocus)
+{
+    const auto focusReaches = [](HWND dlg, HWND control) {
+        for (int i = 0; i < 500 && driver::focusOf(dlg) != control; ++i)
+            Sleep(10);
+        return driver::focusOf(dlg) == control;
+    };
+    const auto defaultId = [](HWND dlg) { return LOWORD(SendMessageW(dlg, DM_GETDEFID, 0, 0)); };
+    driver::MessageBoxSeen clicked, entered;
+    WORD afterClick = 0, afterTab = 0, onList = 0;
+    bool focusFollowed = true;
+    const INT_PTR result = runWindow([&](HWND dlg) {
+        const HWND makeImage = GetDlgItem(dlg, res::IDC_MAKE_IMAGE);
+        driver::click(dlg, res::IDC_MAKE_IMAGE);
+        clicked = driver::answerMessageBox();
+        focusFollowed &= focusReaches(dlg, makeImage);
+        afterClick = defaultId(dlg);
+        driver::pressKey(dlg, VK_RETURN);
+        entered = driver::answerMessageBox();
+        focusFollowed &= focusReaches(dlg, makeImage);
+
+        const HWND addFiles = GetDlgItem(dlg, res::IDC_ADD_FILES);
+        PostMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(addFiles), TRUE);
+        focusFollowed &= focusReaches(dlg, addFiles);
+        afterTab = defaultId(dlg);
+        const HWND list = GetDlgItem(dlg, res::IDC_FILE_LIST);
+        PostMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+        focusFollowed &= focusReaches(dlg, list);
+        onList = defaultId(dlg);
+        driver::pressKey(dlg, VK_RETURN);
+    });
+    EXPECT_TRUE(focusFollowed);
+    EXPECT_EQ(afterClick, res::IDC_MAKE_IMAGE);
+    EXPECT_FALSE(clicked.text.empty());
+    EXPECT_EQ(entered.text, clicked.text);
+    EXPECT_EQ(afterTab, res::IDC_ADD_FILES);
+    EXPECT_EQ(onList, IDOK);
+    EXPECT_EQ(result, IDOK);
+}
+
 TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
 {
     writeFile(m_folder / L"other" / L"index.htm", 100, 0x41);

@@ -18,20 +18,10 @@ namespace {
 
 constexpr int kIconSize = 32;
 
-// The application icon with the larger art the desktop's icons come from, so that title bars
-// and task switchers at a high scale show it sharp rather than the 32-pixel image enlarged.
-QIcon loadWindowIcon()
-{
-    QIcon icon = window::loadIcon(res::IDI_APP);
-    for (const int size : {64, 128})
-        window::addIconImage(icon, res::IDI_APP, size);
-    return icon;
-}
-
 }  // namespace
 
 CPackerDlg::CPackerDlg(QWidget* owner)
-    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(loadWindowIcon())
+    : TemplateDialog(res::IDD_MAIN, owner), m_hIcon(window::loadIcon(res::IDI_APP))
 {
 }
 

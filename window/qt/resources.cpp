@@ -12,7 +12,9 @@ namespace window {
 QIcon loadIcon(int id)
 {
     QIcon icon;
-    for (const int size : {16, 32})
+    // The 64 and 128 pixel art is the desktop's; with it a screen at twice the scale or more
+    // shows the icon sharp rather than the 32-pixel art enlarged.
+    for (const int size : {16, 32, 64, 128})
         addIconImage(icon, id, size);
     return icon;
 }

@@ -5,7 +5,7 @@
 
 namespace window {
 
-// Icon `id` with its 16 and 32 pixel images; a null icon when there is no such icon.
+// Icon `id` with its 16, 32, 64 and 128 pixel images; a null icon when there is no such icon.
 QIcon loadIcon(int id);
 
 // Adds the `size` pixel image of icon `id` to `icon`; nothing when there is no such image.

@@ -206,7 +206,8 @@ void TemplateDialog::createControl(const res::ControlTemplate& control)
     case res::ControlClass::Static: {
         auto* label = new QLabel(this);
         if (control.style & res::kIcon) {
-            label->setPixmap(loadIcon(control.iconId).pixmap(32, 32));
+            // Drawn from the art that fits the screen's scale: the 64-pixel art at 2x.
+            label->setPixmap(loadIcon(control.iconId).pixmap(QSize(32, 32), devicePixelRatioF()));
         } else {
             label->setText(text);
             label->setTextFormat(Qt::PlainText);

@@ -36,10 +36,15 @@ FunctionEnd
 
 Section "Quorvane"
   SetShellVarContext all
+  ; The installer keeps no build time of its files, so two builds of one commit are the same.
+  SetDateSave off
   SetOutPath "$INSTDIR"
   File "/oname=Quorvane.exe" "${WINDOW_EXE}"
   File "/oname=quorvane-pack.exe" "${PACK_EXE}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
+  ; The window starts in the folder its user picks files from and writes a.bin to: their own
+  ; Documents, which the shell finds for whoever starts it, never the program's folder.
+  StrCpy $OUTDIR "%USERPROFILE%\Documents"
   CreateShortcut "$SMPROGRAMS\Quorvane.lnk" "$INSTDIR\Quorvane.exe"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Quorvane"
@@ -59,6 +64,12 @@ Section "Uninstall"
   Delete "$INSTDIR\Quorvane.exe"
   Delete "$INSTDIR\quorvane-pack.exe"
   Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; What the installer put there is gone; the folder goes only when nothing else is left in
+  ; it, for what remains (an a.bin, say) is the user's.
+  RMDir "$INSTDIR"
+  IfFileExists "$INSTDIR\*.*" 0 done
+    DetailPrint "Kept $INSTDIR: it holds files that Quorvane did not install."
+    MessageBox MB_OK|MB_ICONINFORMATION "Quorvane has been removed. $INSTDIR still holds files that Quorvane did not install; they were left in place." /SD IDOK
+  done:
 SectionEnd

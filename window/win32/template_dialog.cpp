@@ -121,6 +121,37 @@ int CALLBACK noteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM fo
     return 0;
 }
 
+bool isPushButton(HWND window)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    const LONG_PTR type = GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
+    return lstrcmpiW(className, L"Button") == 0 &&
+           (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+// The dialog manager moves the default push button only when it moves the focus itself (Tab,
+// an access key); a button focused by a click left the old default, so Enter pressed that one
+// rather than the button with the focus. Each push button hands itself the default when it
+// gains the focus, and gives it back to the template's (`data`) when the focus goes anywhere
+// but to another push button.
+LRESULT CALLBACK followFocus(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data)
+{
+    const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
+    const HWND dialog = GetParent(button);
+    if (message == WM_SETFOCUS) {
+        SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(button)), 0);
+    } else if (message == WM_KILLFOCUS) {
+        const HWND next = reinterpret_cast<HWND>(wParam);
+        if (!next || GetParent(next) != dialog || !isPushButton(next))
+            SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(data), 0);
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(button, followFocus, 0);
+    }
+    return result;
+}
+
 }  // namespace
 
 std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::wstring_view fontFace)
@@ -223,6 +254,7 @@ INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         core().run([this] { initDialog(); });
+        makeTheFocusedButtonTheDefault();
         if (m_template.x == 0 && m_template.y == 0)
             centre();
         return TRUE;
@@ -237,6 +269,19 @@ INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM)
     case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(queryDragIcon());
     case WM_HELP: core().help(); return TRUE;
     default: return FALSE;
+    }
+}
+
+void TemplateDialog::makeTheFocusedButtonTheDefault()
+{
+    int defaultId = IDOK;
+    for (const res::ControlTemplate& control : m_template.controls) {
+        if (control.style & res::kDefPushButton)
+            defaultId = control.id;
+    }
+    for (HWND child = GetWindow(m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (isPushButton(child))
+            SetWindowSubclass(child, followFocus, 0, static_cast<DWORD_PTR>(defaultId));
     }
 }
 

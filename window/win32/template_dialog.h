@@ -66,6 +66,8 @@ protected:
     void bindControl(int id, HWND& wrapper) const;
 
 private:
+    // Enter presses the push button that has the focus, however it got it.
+    void makeTheFocusedButtonTheDefault();
     static INT_PTR CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void centre();

@@ -3,7 +3,9 @@
 //    (15 files, 131072 bytes), the same window making it again and again;
 //  - from the start of the program to its window being painted: this program starts itself
 //    again, and the copy runs the start-up routine as main() does, reports the moment the
-//    window first paints and closes it.
+//    window first paints and closes it;
+//  - the floor for the second: the same start of a bare Qt dialog with the same widgets in the
+//    same places, and nothing else, run in turn with the program.
 // Prints the median, the fastest and the slowest of each, in milliseconds.
 //
 //   window_bench [RUNS]    (default 11)
@@ -12,9 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -27,7 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "res/dialog_template.h"
 #include "res/resource.h"
+#include "window/geometry.h"
 #include "window/qt/packer_app.h"
 #include "window/qt/packer_dlg.h"
 
@@ -39,6 +48,7 @@ constexpr int kFiles = 15;
 constexpr int kImageBytes = 131072;
 constexpr int kHeaderBytes = 320;
 constexpr const char* kChildOption = "--child-start";
+constexpr const char* kBareChildOption = "--child-bare";
 
 // Nanoseconds on the clock every process of the machine shares.
 long long now()
@@ -101,9 +111,51 @@ int runChild(int argc, char** argv)
     return painted != 0 ? 0 : 1;
 }
 
-// Milliseconds from starting a copy of this program to its window's first paint; negative
-// when the copy failed.
-double timeStart(const char* self)
+// The floor of the program's start: a plain QApplication and a QDialog holding the main
+// window's controls, each a bare Qt widget in the place the template gives it, the list with
+// its heading; no template dialog, icon, menu or core. Reports its first paint as runChild does.
+int runBareChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const res::DialogTemplate& main = *res::findDialogTemplate(res::IDD_MAIN);
+    QDialog dialog;
+    dialog.setWindowTitle(QString::fromUtf8(main.caption));
+    dialog.setFont(QFont(QStringLiteral("DejaVu Sans"), main.font.points));
+    const QFontMetrics metrics(dialog.font());
+    const auto place = [&](const window::Rect& units) {
+        const window::Rect pixels =
+            window::mapDialogRect(units, metrics.averageCharWidth(), metrics.height());
+        return QRect(pixels.x, pixels.y, pixels.width, pixels.height);
+    };
+    dialog.setFixedSize(place({0, 0, main.cx, main.cy}).size());
+    for (const res::ControlTemplate& control : main.controls) {
+        QWidget* widget = nullptr;
+        switch (control.controlClass) {
+        case res::ControlClass::ListView: {
+            auto* list = new QTreeWidget(&dialog);
+            list->setHeaderLabels({QStringLiteral("Selected Files")});
+            widget = list;
+            break;
+        }
+        case res::ControlClass::ProgressBar: widget = new QProgressBar(&dialog); break;
+        default: widget = new QPushButton(QString::fromUtf8(control.text), &dialog); break;
+        }
+        widget->setGeometry(place({control.x, control.y, control.cx, control.cy}));
+    }
+    long long painted = 0;
+    FirstPaint first("QDialog", [&](QWidget* window) {
+        painted = now();
+        QTimer::singleShot(0, window, [window] { static_cast<QDialog*>(window)->reject(); });
+    });
+    app.installEventFilter(&first);
+    dialog.exec();
+    std::printf("%lld\n", painted);
+    return painted != 0 ? 0 : 1;
+}
+
+// Milliseconds from starting a copy of this program with `option` to its window's first paint;
+// negative when the copy failed.
+double timeStart(const char* self, const char* childOption)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -113,7 +165,7 @@ double timeStart(const char* self)
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::string path = self;
-    std::string option = kChildOption;
+    std::string option = childOption;
     char* args[] = {path.data(), option.data(), nullptr};
     pid_t child = 0;
     const long long started = now();
@@ -135,7 +187,7 @@ double timeStart(const char* self)
 // 15 files that fill the image to its last byte, listed in the window as Add Files lists them.
 void listFullImage(CPackerDlg& dlg, const QString& folder)
 {
-    auto* list = qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST));
+    window::PickedFiles picked{QFile::encodeName(folder).toStdString(), {}};
     const int each = (kImageBytes - kHeaderBytes) / kFiles;
     for (int i = 0; i < kFiles; ++i) {
         const QString name = QStringLiteral("page%1.htm").arg(i + 1, 2, 10, QLatin1Char('0'));
@@ -143,8 +195,9 @@ void listFullImage(CPackerDlg& dlg, const QString& folder)
         QFile file(folder + QLatin1Char('/') + name);
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size)
             std::abort();
-        list->addTopLevelItem(new QTreeWidgetItem({QLatin1Char('/') + name}));
+        picked.names.push_back(QFile::encodeName(name).toStdString());
     }
+    dlg.packer().addFiles(picked);
 }
 
 }  // namespace
@@ -153,13 +206,18 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], kChildOption) == 0)
         return runChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kBareChildOption) == 0)
+        return runBareChild(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
 
+    // In turn, so that both see the same machine.
     std::vector<double> starts;
+    std::vector<double> bareStarts;
     for (int i = 0; i < runs; ++i) {
-        const double took = timeStart(argv[0]);
-        if (took >= 0)
+        if (const double took = timeStart(argv[0], kChildOption); took >= 0)
             starts.push_back(took);
+        if (const double took = timeStart(argv[0], kBareChildOption); took >= 0)
+            bareStarts.push_back(took);
     }
 
     CPackerApp app(argc, argv);
@@ -201,5 +259,6 @@ int main(int argc, char** argv)
     std::printf("platform %s\n", qPrintable(platform));
     report("  click on Make Image to the \"Complete\" box painted", clicks);
     report("  program start to the window painted", starts);
+    report("  a bare Qt dialog with the same widgets, start to painted", bareStarts);
     return clicks.size() == static_cast<std::size_t>(runs) ? 0 : 1;
 }

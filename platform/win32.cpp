@@ -21,6 +21,15 @@ bool widen(std::string_view utf8, std::wstring& wide)
                                  length) == length;
 }
 
+std::wstring widenText(std::string_view utf8)
+{
+    const int size = static_cast<int>(utf8.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
 std::string narrow(std::wstring_view wide)
 {
     if (wide.empty())

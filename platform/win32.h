@@ -13,6 +13,8 @@ namespace platform::win32 {
 // file on Windows: widen() returns false for it.
 [[nodiscard]] bool widen(std::string_view utf8, std::wstring& wide);
 std::string narrow(std::wstring_view wide);
+// For text that is shown, not a path: bytes that are not UTF-8 become U+FFFD.
+std::wstring widenText(std::string_view utf8);
 
 // Maps a GetLastError() code onto the cause the user is told about.
 FileCause causeFromError(unsigned long error) noexcept;

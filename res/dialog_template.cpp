@@ -1,6 +1,7 @@
 #include "res/dialog_template.h"
 
 #include "res/resource.h"
+#include "res/version.h"
 
 namespace res {
 
@@ -23,7 +24,7 @@ constexpr ControlTemplate kMainControls[] = {
 
 constexpr ControlTemplate kAboutControls[] = {
     {IDC_STATIC, ControlClass::Static, "", IDI_APP, 11, 17, 20, 20, kIcon},
-    {IDC_STATIC, ControlClass::Static, "Quorvane Version 1.0", 0, 40, 10, 119, 8,
+    {IDC_STATIC, ControlClass::Static, kAboutVersionText, 0, 40, 10, 119, 8,
      kLeft | kNoPrefix | kGroup},
     {IDC_STATIC, ControlClass::Static, "Copyright (C) 2026", 0, 40, 25, 119, 8, kLeft | kGroup},
     {IDOK, ControlClass::Button, "OK", 0, 178, 7, 50, 14, kDefPushButton | kGroup | kTabStop},

@@ -1,14 +1,20 @@
 #pragma once
 
-// The ids by which the program refers to its resources and to the controls of its dialogs.
+// The ids by which the program refers to its resources and to the controls of its dialogs. The
+// Windows resource compiler reads this file too, for the ids its script names; it knows only
+// macros, so those are macros first.
+#define QUORVANE_IDI_APP 128
+
+#ifndef RC_INVOKED
 namespace res {
 
 inline constexpr int IDD_ABOUT = 100;
-inline constexpr int IDS_ABOUT_MENU = 101;
 inline constexpr int IDD_MAIN = 102;
-inline constexpr int IDS_OUT_OF_MEMORY = 103;
-inline constexpr int IDS_HELP_FAILED = 104;
-inline constexpr int IDI_APP = 128;
+inline constexpr int IDI_APP = QUORVANE_IDI_APP;
+
+#define QUORVANE_STRING(name, id, text) inline constexpr int name = id;
+#include "res/string_table.def"
+#undef QUORVANE_STRING
 
 inline constexpr int IDC_FILE_LIST = 1001;
 inline constexpr int IDC_MAKE_IMAGE = 1002;
@@ -24,3 +30,4 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDC_STATIC = -1;
 
 }  // namespace res
+#endif

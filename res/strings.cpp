@@ -12,9 +12,9 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStringTable[] = {
-    {IDS_ABOUT_MENU, "&About Quorvane..."},
-    {IDS_OUT_OF_MEMORY, "Out of memory."},
-    {IDS_HELP_FAILED, "Failed to launch help."},
+#define QUORVANE_STRING(name, id, text) {name, text},
+#include "res/string_table.def"
+#undef QUORVANE_STRING
 };
 
 }  // namespace

@@ -32,7 +32,12 @@ void PackerWindow::OnAddFiles()
         std::error_code ignored;
         std::filesystem::current_path(std::filesystem::path(folder), ignored);
     }
-    for (std::size_t row = m_files.add(*picked); row < m_files.size(); ++row)
+    addFiles(*picked);
+}
+
+void PackerWindow::addFiles(const PickedFiles& picked)
+{
+    for (std::size_t row = m_files.add(picked); row < m_files.size(); ++row)
         m_view.insertRow(row, listText(m_files[row]));
 }
 

@@ -20,7 +20,7 @@ public:
     virtual std::optional<PickedFiles> pickFiles() = 0;
     // Shows `text` as list row `row`, which is new: rows after it move down.
     virtual void insertRow(std::size_t row, std::string_view text) = 0;
-    // Sets the bar's position, 0 to 100, without painting it.
+    // Sets the bar's new position, 0 to 100, without painting it.
     virtual void setProgress(int position) = 0;
     // Paints the bar now, though the command holds the thread.
     virtual void paintProgress() = 0;
@@ -39,6 +39,9 @@ public:
     explicit PackerWindow(PackerView& view);
 
     const FileList& files() const noexcept { return m_files; }
+
+    // Appends a row for each file of `picked`, as a pick in the file dialog does.
+    void addFiles(const PickedFiles& picked);
 
     // Lets the user pick files and appends a row for each; their folder becomes the current
     // directory and the one a.bin goes to, and each row is read from its own folder.

@@ -13,11 +13,12 @@ ProgressThrottle::ProgressThrottle(std::function<void(int)> setPosition,
 
 void ProgressThrottle::operator()(int position)
 {
-    m_setPosition(position);
-    m_position = position;
-    if (position == m_painted)
+    // The position changes a hundred times in a write, not after every byte: only a change is
+    // handed on, and only then is the clock read.
+    if (position == m_position)
         return;
-    // The clock is read only while a new position waits to be painted.
+    m_position = position;
+    m_setPosition(position);
     const Clock::time_point now = m_now();
     if (position >= 100 || m_painted < 0 || now - m_lastPaint >= kFrame) {
         m_paint();

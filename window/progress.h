@@ -5,10 +5,10 @@
 
 namespace window {
 
-// Moves a progress bar as an image is written. Every position is handed on as it comes, so the
-// bar (and a screen reader reading it) always holds the current one; but painting the bar takes
-// far longer than writing a byte, so it is painted at most once a display frame, and always
-// once the position reaches 100 or finish() is called.
+// Moves a progress bar as an image is written. Every new position is handed on as it comes, so
+// the bar (and a screen reader reading it) always holds the current one; but painting the bar
+// takes far longer than writing a byte, so it is painted at most once a display frame, when the
+// position changes, and always once it reaches 100 or finish() is called.
 class ProgressThrottle {
 public:
     using Clock = std::chrono::steady_clock;

@@ -370,7 +370,7 @@ private:
     window::ProgressThrottle::Clock::time_point m_now{};
 };
 
-TEST(ProgressThrottle, SetsEveryPositionButPaintsAtMostOnceAFrameAndAlwaysAtTheEnd)
+TEST(ProgressThrottle, SetsEachNewPositionButPaintsAtMostOnceAFrameAndAlwaysAtTheEnd)
 {
     FakeClock clock;
     std::vector<int> set;
@@ -384,14 +384,14 @@ TEST(ProgressThrottle, SetsEveryPositionButPaintsAtMostOnceAFrameAndAlwaysAtTheE
     clock.advance(std::chrono::microseconds(10000));
     throttle(2);  // still too soon
     clock.advance(std::chrono::microseconds(7000));
-    throttle(2);  // a frame has passed: the waiting position is painted
-    throttle(3);
+    throttle(3);  // a frame has passed: the new position is painted
+    throttle(4);
     throttle(99);
     throttle(100);  // the end is painted at once
     throttle(100);
     throttle.finish();
-    EXPECT_EQ(set, (std::vector<int>{0, 0, 1, 2, 2, 3, 99, 100, 100}));
-    EXPECT_EQ(painted, (std::vector<int>{0, 2, 100}));
+    EXPECT_EQ(set, (std::vector<int>{0, 1, 2, 3, 4, 99, 100}));
+    EXPECT_EQ(painted, (std::vector<int>{0, 3, 100}));
 }
 
 TEST(ProgressThrottle, FinishPaintsAPositionThatWasNotPaintedYet)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "platform/win32.h"
 #include "res/dialog_template.h"
 #include "res/strings.h"
 #include "support.h"
@@ -23,9 +24,10 @@
 #include "window/win32/packer_dlg.h"
 #include "window/win32/resource_ids.h"
 #include "window/win32/template_dialog.h"
-#include "window/win32/text.h"
 
 namespace {
+
+using platform::win32::narrow;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -95,7 +97,7 @@ protected:
     void TearDown() override
     {
         for (const std::wstring& problem : driver::takeProblems())
-            ADD_FAILURE() << window::toUtf8(problem);
+            ADD_FAILURE() << narrow(problem);
         SetCurrentDirectoryW(fs::temp_directory_path().c_str());
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
@@ -197,7 +199,7 @@ TEST_F(WindowTest, ShowsTheTemplatesFontOrTheUiFontInItsPlaceAtThePointSizeTheTe
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
     const std::wstring uiFace = metrics.lfMessageFont.lfFaceName;
     EXPECT_EQ(window::dialogFontFace({"No Such Face Anywhere", 8, 0, false}), uiFace);
-    const std::string uiFaceUtf8 = window::toUtf8(uiFace);
+    const std::string uiFaceUtf8 = narrow(uiFace);
     EXPECT_EQ(window::dialogFontFace({uiFaceUtf8, 8, 0, false}), uiFace);
 
     LOGFONTW shown{};
@@ -375,7 +377,7 @@ TEST_F(WindowTest, FilesPickedInTheDialogsListAreListedAsTheDialogNamesThem)
         named.push_back(L"/" + shown.substr(open + 1, close - open - 1));
         open = shown.find(L'"', close + 1);
     }
-    EXPECT_EQ(listed, named) << window::toUtf8(shown);
+    EXPECT_EQ(listed, named) << narrow(shown);
     std::sort(named.begin(), named.end());
     EXPECT_EQ(named, (std::vector<std::wstring>{L"/alpha.htm", L"/delta.js", L"/gamma.css"}));
 }
@@ -474,8 +476,8 @@ TEST_F(WindowTest, ASourceHeldOpenElsewhereIsReportedWithTheStopIconAndTheWindow
     });
     CloseHandle(held);
     const std::wstring start = L"A sharing violation occurred while accessing ";
-    EXPECT_EQ(box.text.substr(0, start.size()), start) << window::toUtf8(box.text);
-    EXPECT_TRUE(box.text.ends_with(L"index.htm.")) << window::toUtf8(box.text);
+    EXPECT_EQ(box.text.substr(0, start.size()), start) << narrow(box.text);
+    EXPECT_TRUE(box.text.ends_with(L"index.htm.")) << narrow(box.text);
     EXPECT_EQ(box.icon, systemIcon(IDI_HAND));
     EXPECT_EQ(box.caption, kAppName);
     EXPECT_EQ(box.owner, window);
@@ -667,11 +669,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowResources, TheStringTableHoldsTheTextsOfRes)
 {
-    for (const int id : {res::IDS_ABOUT_MENU, res::IDS_OUT_OF_MEMORY, res::IDS_HELP_FAILED}) {
+    const int ids[] = {
+#define QUORVANE_STRING(name, id, text) res::name,
+#include "res/string_table.def"
+#undef QUORVANE_STRING
+    };
+    for (const int id : ids) {
         const wchar_t* text = nullptr;
         const int length = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id),
                                        reinterpret_cast<LPWSTR>(&text), 0);
-        EXPECT_EQ(window::toUtf8(std::wstring(text, static_cast<std::size_t>(length))),
+        EXPECT_EQ(narrow(std::wstring(text, static_cast<std::size_t>(length))),
                   res::loadString(id));
     }
 }
@@ -728,8 +735,8 @@ TEST_F(WindowTest, ACopyUnderAnotherNameCaptionsItsBoxesWithThatName)
     ASSERT_TRUE(CopyFileW(self, copy.c_str(), TRUE));
     SetEnvironmentVariableW(kAppNameVariable, L"Packer");
     const testing_support::RunResult run = testing_support::runProgram(
-        window::toUtf8(copy.wstring()), {"--gtest_filter=ApplicationName.*:WindowTest."
-                                         "AddFilesListsTypedNamesAndMakeImageWritesTheImage"});
+        narrow(copy.wstring()), {"--gtest_filter=ApplicationName.*:WindowTest."
+                                 "AddFilesListsTypedNamesAndMakeImageWritesTheImage"});
     SetEnvironmentVariableW(kAppNameVariable, nullptr);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("[  PASSED  ] 2 tests."), std::string::npos) << run.out;

@@ -41,8 +41,8 @@ void CPackerDlg::initDialog()
     setWindowIcon(m_hIcon);
     InitFileListColumn();
     // Names for screen readers, which do not read the column heading as the list's name.
-    m_fileList->setAccessibleName(QStringLiteral("Selected Files"));
-    m_progress->setAccessibleName(QStringLiteral("Progress"));
+    m_fileList->setAccessibleName(window::loadString(res::IDS_SELECTED_FILES));
+    m_progress->setAccessibleName(window::loadString(res::IDS_PROGRESS));
     m_progress->setValue(0);
 }
 
@@ -65,7 +65,7 @@ void CPackerDlg::InitFileListColumn()
     // so the column comes to need a horizontal one when the vertical one appears.
     const int width = m_fileList->viewport()->width();
     m_fileList->setColumnCount(1);
-    m_fileList->setHeaderLabels({QStringLiteral("Selected Files")});
+    m_fileList->setHeaderLabels({window::loadString(res::IDS_SELECTED_FILES)});
     m_fileList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     m_fileList->setColumnWidth(0, width);
 }
@@ -89,8 +89,6 @@ void CPackerDlg::insertRow(std::size_t row, std::string_view text)
 
 void CPackerDlg::setProgress(int position)
 {
-    if (position == m_progress->value())
-        return;
     // QProgressBar paints at once when its fill visibly moves; the core says when to paint.
     m_progress->setUpdatesEnabled(false);
     m_progress->setValue(position);

@@ -17,6 +17,9 @@ class CPackerDlg : public window::TemplateDialog, private window::PackerView {
 public:
     explicit CPackerDlg(QWidget* owner = nullptr);
 
+    // What the window shows; a benchmark fills its list directly.
+    window::PackerWindow& packer() noexcept { return m_core; }
+
 protected:
     window::Dialog& core() override { return m_core; }
     void initDialog() override;

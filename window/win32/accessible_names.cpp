@@ -16,7 +16,7 @@ AccessibleNames::~AccessibleNames()
         CoUninitialize();
 }
 
-void AccessibleNames::set(HWND control, const wchar_t* name)
+void AccessibleNames::set(HWND control, const std::wstring& name)
 {
     if (!m_started) {
         m_started = true;
@@ -28,7 +28,7 @@ void AccessibleNames::set(HWND control, const wchar_t* name)
     }
     if (m_services && SUCCEEDED(m_services->SetHwndPropStr(
                           control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                          const_cast<LPWSTR>(name))))
+                          const_cast<LPWSTR>(name.c_str()))))
         m_named.push_back(control);
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 struct IAccPropServices;
@@ -18,7 +19,7 @@ public:
     ~AccessibleNames();
 
     // Names `control`. Where the system keeps no such names it stays as it was.
-    void set(HWND control, const wchar_t* name);
+    void set(HWND control, const std::wstring& name);
 
     // Takes every name back, as the controls are destroyed.
     void clear();

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "window/win32/text.h"
+#include "platform/win32.h"
 
 namespace window {
+
+using platform::win32::narrow;
 
 namespace {
 
@@ -113,7 +115,7 @@ std::optional<PickedFiles> pickFiles(HWND owner)
         dialog.lCustData = reinterpret_cast<LPARAM>(&state);
         if (GetOpenFileNameW(&dialog)) {
             return parseOpenFileResult(std::wstring_view(dialog.lpstrFile, dialog.nMaxFile),
-                                       dialog.nFileOffset, toUtf8);
+                                       dialog.nFileOffset, narrow);
         }
         if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL)
             return std::nullopt;

@@ -1,14 +1,17 @@
 #include "window/win32/message_box.h"
 
-#include "window/win32/text.h"
+#include "platform/win32.h"
 
 namespace window {
+
+using platform::win32::narrow;
+using platform::win32::widenText;
 
 namespace {
 
 const std::wstring& outOfMemoryText()
 {
-    static const std::wstring text = toUtf16(outOfMemoryReport().text);
+    static const std::wstring text = widenText(outOfMemoryReport().text);
     return text;
 }
 
@@ -27,7 +30,7 @@ const std::wstring& applicationName()
             }
             path.resize(path.size() * 2);
         }
-        return toUtf16(applicationNameFromPath(toUtf8(path)));
+        return widenText(applicationNameFromPath(narrow(path)));
     }();
     return name;
 }
@@ -44,7 +47,7 @@ void showReport(HWND owner, const Report& report)
     if (report.modality == Modality::System)
         style |= MB_SYSTEMMODAL;
     const bool prepared = report.text.data() == outOfMemoryReport().text.data();
-    MessageBoxW(owner, prepared ? outOfMemoryText().c_str() : toUtf16(report.text).c_str(),
+    MessageBoxW(owner, prepared ? outOfMemoryText().c_str() : widenText(report.text).c_str(),
                 applicationName().c_str(), style);
 }
 

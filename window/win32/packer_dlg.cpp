@@ -2,22 +2,16 @@
 
 #include <commctrl.h>
 
+#include "platform/win32.h"
+#include "res/strings.h"
 #include "window/geometry.h"
 #include "window/win32/about_box.h"
 #include "window/win32/file_picker.h"
 #include "window/win32/resource_ids.h"
-#include "window/win32/text.h"
+
+using platform::win32::widenText;
 
 namespace {
-
-std::wstring loadResourceString(int id)
-{
-    const wchar_t* text = nullptr;
-    // With a zero length, LoadString hands out a read-only pointer to the resource itself.
-    const int length = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id),
-                                   reinterpret_cast<LPWSTR>(&text), 0);
-    return length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
-}
 
 HICON loadAppIcon(int sizeMetric)
 {
@@ -41,7 +35,7 @@ void CPackerDlg::initDialog()
     bindControl(res::IDC_FILE_LIST, m_fileList);
 
     if (HMENU menu = GetSystemMenu(hwnd(), FALSE)) {
-        const std::wstring about = loadResourceString(res::IDS_ABOUT_MENU);
+        const std::wstring about = widenText(res::loadString(res::IDS_ABOUT_MENU));
         if (!about.empty()) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             AppendMenuW(menu, MF_STRING, res::IDM_ABOUT, about.c_str());
@@ -53,8 +47,8 @@ void CPackerDlg::initDialog()
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
     InitFileListColumn();
     // Nothing visible names the list or the bar; a screen reader would announce them unnamed.
-    m_names.set(m_fileList, L"Selected Files");
-    m_names.set(m_progress, L"Progress");
+    m_names.set(m_fileList, widenText(res::loadString(res::IDS_SELECTED_FILES)));
+    m_names.set(m_progress, widenText(res::loadString(res::IDS_PROGRESS)));
     SendMessageW(m_progress, PBM_SETPOS, 0, 0);
 }
 
@@ -79,7 +73,7 @@ void CPackerDlg::InitFileListColumn()
 {
     RECT client;
     GetClientRect(m_fileList, &client);
-    std::wstring heading = L"Selected Files";
+    std::wstring heading = widenText(res::loadString(res::IDS_SELECTED_FILES));
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
@@ -96,7 +90,7 @@ std::optional<window::PickedFiles> CPackerDlg::pickFiles()
 
 void CPackerDlg::insertRow(std::size_t row, std::string_view text)
 {
-    std::wstring shown = window::toUtf16(text);
+    std::wstring shown = widenText(text);
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = static_cast<int>(row);
@@ -106,9 +100,7 @@ void CPackerDlg::insertRow(std::size_t row, std::string_view text)
 
 void CPackerDlg::setProgress(int position)
 {
-    // Only a change reaches the bar, which would otherwise be asked a hundred thousand times.
-    if (position != static_cast<int>(SendMessageW(m_progress, PBM_GETPOS, 0, 0)))
-        SendMessageW(m_progress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    SendMessageW(m_progress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 void CPackerDlg::paintProgress()

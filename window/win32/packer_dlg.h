@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "window/packer_window.h"
-#include "window/win32/accessible_names.h"
 #include "window/win32/template_dialog.h"
 
 // The main window on Win32: the list of files to pack, the progress bar, and the buttons that
@@ -18,7 +17,6 @@ protected:
     window::Dialog& core() override { return m_core; }
     void initDialog() override;
     bool paint() override;
-    void destroy() override { m_names.clear(); }
     HICON queryDragIcon() override { return m_hIcon; }
 
 private:
@@ -37,7 +35,6 @@ private:
     window::PackerWindow m_core{*this};
     HWND m_progress = nullptr;
     HWND m_fileList = nullptr;
-    window::AccessibleNames m_names;
     HICON m_hIcon = nullptr;
     HICON m_hSmallIcon = nullptr;
 };

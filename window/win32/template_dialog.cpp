@@ -5,13 +5,16 @@
 #include <cassert>
 #include <cstdint>
 
+#include "platform/win32.h"
 #include "res/dialog_template.h"
+#include "res/strings.h"
 #include "window/geometry.h"
 #include "window/win32/message_box.h"
 #include "window/win32/resource_ids.h"
-#include "window/win32/text.h"
 
 namespace window {
+
+using platform::win32::widenText;
 
 namespace {
 
@@ -111,7 +114,7 @@ void writeControl(TemplateWriter& writer, const res::ControlTemplate& control)
     if (control.iconId != 0)
         writer.ordinal(static_cast<WORD>(control.iconId));
     else
-        writer.text(toUtf16(control.text));
+        writer.text(widenText(control.text));
     writer.word(0);  // no creation data
 }
 
@@ -170,7 +173,7 @@ std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::ws
     writer.coordinate(dialog.cy);
     writer.word(0);  // no menu
     writer.word(0);  // the dialog class
-    writer.text(toUtf16(dialog.caption));
+    writer.text(widenText(dialog.caption));
     if (style & DS_SETFONT) {
         writer.word(static_cast<WORD>(dialog.font.points));
         writer.word(static_cast<WORD>(dialog.font.weight));
@@ -184,7 +187,7 @@ std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::ws
 
 std::wstring dialogFontFace(const res::DialogFont& font)
 {
-    std::wstring face = toUtf16(font.face);
+    std::wstring face = widenText(font.face);
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
     face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
@@ -253,6 +256,11 @@ INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
+        for (HWND child = GetWindow(m_hwnd, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                m_names.set(child, widenText(res::loadString(res::IDS_PRODUCT_NAME)));
+        }
         core().run([this] { initDialog(); });
         makeTheFocusedButtonTheDefault();
         if (m_template.x == 0 && m_template.y == 0)
@@ -264,7 +272,7 @@ INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM)
                core().command(LOWORD(wParam), Notification::Clicked);
     case WM_SYSCOMMAND: return core().systemCommand(static_cast<unsigned>(wParam));
     case WM_PAINT: return paint() ? TRUE : FALSE;
-    case WM_DESTROY: destroy(); return FALSE;
+    case WM_DESTROY: m_names.clear(); return FALSE;
     // One of the few messages whose result the dialog procedure returns itself.
     case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(queryDragIcon());
     case WM_HELP: core().help(); return TRUE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "window/dialog.h"
+#include "window/win32/accessible_names.h"
 
 namespace res {
 struct DialogFont;
@@ -53,9 +54,6 @@ protected:
     // WM_PAINT; returns whether it painted, else the platform paints.
     virtual bool paint() { return false; }
 
-    // WM_DESTROY: the dialog and its controls are about to go.
-    virtual void destroy() {}
-
     // The icon the platform shows while the minimised window is dragged, or nullptr.
     virtual HICON queryDragIcon() { return nullptr; }
 
@@ -64,6 +62,10 @@ protected:
 
     // Points `wrapper` at control `id`, which must exist.
     void bindControl(int id, HWND& wrapper) const;
+
+    // The names screen readers announce for controls nothing visible names; an icon is named
+    // after the product.
+    AccessibleNames m_names;
 
 private:
     // Enter presses the push button that has the focus, however it got it.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/list_edit.h"
@@ -38,6 +39,12 @@ public:
     Selection moveUp(const Selection& selected) { return window::moveUp(m_rows, selected); }
     Selection moveDown(const Selection& selected) { return window::moveDown(m_rows, selected); }
     void clear() noexcept { m_rows.clear(); }
+    // Puts `rows` in place of the list's rows; `outputFolder` takes the next a.bin.
+    void replace(std::vector<ListedFile> rows, std::string outputFolder)
+    {
+        m_rows = std::move(rows);
+        m_outputFolder = std::move(outputFolder);
+    }
 
     std::span<const ListedFile> rows() const noexcept { return m_rows; }
     std::size_t size() const noexcept { return m_rows.size(); }

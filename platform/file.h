@@ -26,9 +26,6 @@ public:
     // a new file. Errors name the file `reportName`.
     [[nodiscard]] bool createNew(const std::string& path, std::string reportName);
 
-    // Why the last open failed.
-    FileCause openError() const noexcept { return m_openError; }
-
     // Throws the FileException of the last failed open, naming the file.
     [[noreturn]] void throwOpenError() const;
 

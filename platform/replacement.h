@@ -13,12 +13,13 @@ namespace platform {
 // Writes a new version of a file beside it and swaps it in with one rename, so that the file
 // always holds either its old contents or the whole new ones. Until commit() succeeds, and on
 // every failure, the target keeps its contents byte for byte and its permissions. The new
-// contents stay private to this user until they are committed, and their temporary file
-// outlives neither this object nor a crash of the process: it has no name until the commit
-// where the system allows, and a leftover of a process that died (named by the pattern of
-// this layer, of a process no longer running on this machine) goes with the next replacement
-// in its folder. A committed file keeps the permissions the target had; a new one gets those
-// of a new file. Errors name the target's absolute path.
+// contents stay private to this user until they are committed, and their temporary file does
+// not outlive this object. After a crash of the process: on POSIX it has no name until the
+// commit where the file system allows, and where it does not, a leftover of a process that died
+// (named by the pattern of this layer, of a process no longer running on this machine) goes
+// with the next replacement in its folder; on Windows the hidden temporary beside the target
+// stays, and nothing sweeps it. A committed file keeps the permissions the target
+// had; a new one gets those of a new file. Errors name the target's absolute path.
 class FileReplacement {
 public:
     // Refuses, as access denied and before anything is created, a target that exists but is

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release artifacts twice from the commit checked out here, each time in a clone of
-# its own at another path, as a user would (README: Install, Building for Windows), and checks
+# its own at another path, as a user would (README: Install, Windows), and checks
 # that every artifact comes out byte for byte the same: the Debian package, the two Windows
 # programs as they ship, the portable zip and the installer. Also checks that what ships is
 # stripped. Prints each artifact's SHA-256. Uncommitted changes are not in the clones.

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "gui_support.h"
+#include "hex.h"
 #include "res/resource.h"
 #include "window/qt/packer_dlg.h"
 
@@ -123,11 +124,10 @@ private slots:
             [&] { QTest::mouseClick(button(dlg, res::IDC_MAKE_IMAGE), Qt::LeftButton); });
         QCOMPARE(box.text, QStringLiteral("Complete"));
         // Add Files made web/ the current directory.
-        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("web/a.bin"))),
-                 fromHex("00 00 01 4f 02 00 00 00 4f 01 00 00 20*12 "
-                         "40 01 00 00 09 00 00 00 69 6e 64 65 78 2e 68 74 6d 00 20 20 "
-                         "49 01 00 00 06 00 00 00 6c 6f 67 6f 2e 67 69 66 00 20 20 20 20*260 "
-                         "3c 70 3e 68 69 3c 2f 70 3e 47 49 46 38 39 61"));
+        const testing_support::Bytes expected = testing_support::twoFilesImage();
+        QCOMPARE(
+            readFile(m_folder->filePath(QStringLiteral("web/a.bin"))),
+            QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
         QCOMPARE(budget(dlg), QStringLiteral("Wrote ") +
                                   m_folder->filePath(QStringLiteral("web/a.bin")) +
                                   QStringLiteral(", 339 bytes"));

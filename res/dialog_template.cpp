@@ -21,7 +21,7 @@ constexpr ControlTemplate kMainControls[] = {
     {IDC_ADD_FILES, ControlClass::Button, "Add Files", 0, 182, 20, 50, 14, kPushButton | kTabStop},
     {IDC_PROGRESS, ControlClass::ProgressBar, "Progress1", 0, 7, 130, 225, 14, kSmooth | kBorder},
     // The budget line: read, not reached with Tab; the window grew by its height to hold it.
-    {IDC_BUDGET, ControlClass::Static, "", 0, 7, 148, 225, 8, kLeft | kNoPrefix},
+    {IDC_BUDGET, ControlClass::Static, "", 0, 7, 148, 225, 8, kLeft | kNoPrefix | kPathEllipsis},
 };
 
 constexpr ControlTemplate kAboutControls[] = {

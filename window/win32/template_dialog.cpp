@@ -45,6 +45,7 @@ constexpr StyleBit kStyleBits[] = {
     {res::kIcon, SS_ICON, 0},
     {res::kLeft, SS_LEFT, 0},
     {res::kNoPrefix, SS_NOPREFIX, 0},
+    {res::kPathEllipsis, SS_PATHELLIPSIS, 0},
 };
 
 std::pair<DWORD, DWORD> win32Styles(std::uint32_t templateStyle)

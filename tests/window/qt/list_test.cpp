@@ -128,6 +128,9 @@ private slots:
         QCOMPARE(
             readFile(m_folder->filePath(QStringLiteral("web/a.bin"))),
             QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
+        // Time to take the README's screenshot of the window as a build leaves it.
+        if (const QString shot = qEnvironmentVariable("QUORVANE_SCREENSHOT"); !shot.isEmpty())
+            dlg.grab().save(shot);
         QCOMPARE(budget(dlg), QStringLiteral("Wrote ") +
                                   m_folder->filePath(QStringLiteral("web/a.bin")) +
                                   QStringLiteral(", 339 bytes"));

@@ -180,13 +180,8 @@ TEST(ReferenceFinding, NamesTheFileAsShownAndKeepsTheParts)
     EXPECT_EQ(finding.target, "Logo.gif");
     EXPECT_EQ(finding.caseMatch, "logo.gif");
     // What a report shows passes through `show`, so a terminal gets no bytes it would obey.
-    const auto show = [](std::string_view text) {
-        // Built piece by piece: "<" + std::string(text) trips a false -Wrestrict at -O3.
-        std::string shown = "<";
-        shown += text;
-        shown += '>';
-        return shown;
-    };
+    // Appended, not "<" + text: mingw's g++ 12 takes that for an overlapping copy (-Wrestrict).
+    const auto show = [](std::string_view text) { return std::string("<").append(text) + ">"; };
     EXPECT_EQ(refcheck::describe(finding, show),
               "<web/index.htm>:3: \"<./Logo.gif?v=1>\": no entry named \"<Logo.gif>\" "
               "(\"<logo.gif>\" differs only in case)");

@@ -77,6 +77,25 @@ std::vector<std::wstring> listTexts(HWND list)
     return texts;
 }
 
+// The image of index.htm (100 bytes from 0x41) and logo.gif (200 bytes from 0x80), as the
+// window's Make Image writes it.
+std::vector<std::uint8_t> twoFilesImage()
+{
+    std::vector<std::uint8_t> expected = {
+        0x00, 0x00, 0x02, 0x6C,  // 620 bytes of image follow
+        0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+        0x20, 0x20, 0x20, 0x20, 0x20, 0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 'i',  'n',
+        'd',  'e',  'x',  '.',  'h',  't',  'm',  0x00, 0x20, 0x20, 0xA4, 0x01, 0x00, 0x00, 0xC8,
+        0x00, 0x00, 0x00, 'l',  'o',  'g',  'o',  '.',  'g',  'i',  'f',  0x00, 0x20, 0x20, 0x20,
+    };
+    expected.resize(4 + 320, 0x20);
+    for (int i = 0; i < 100; ++i)
+        expected.push_back(static_cast<std::uint8_t>(0x41 + i));
+    for (int i = 0; i < 200; ++i)
+        expected.push_back(static_cast<std::uint8_t>(0x80 + i));
+    return expected;
+}
+
 HICON systemIcon(LPCWSTR id)
 {
     return LoadIconW(nullptr, id);
@@ -275,19 +294,7 @@ TEST_F(WindowTest, DeleteThenMakeImageWritesTheRemainingFiles)
     EXPECT_EQ(before, L"3 of 15 files \u00B7 670 of 131,072 bytes \u00B7 130,402 left");
     EXPECT_EQ(listed, (std::vector<std::wstring>{L"/index.htm", L"/logo.gif"}));
     EXPECT_EQ(box.text, L"Complete");
-    std::vector<std::uint8_t> expected = {
-        0x00, 0x00, 0x02, 0x6C,  // 620 bytes of image follow
-        0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
-        0x20, 0x20, 0x20, 0x20, 0x20, 0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 'i',  'n',
-        'd',  'e',  'x',  '.',  'h',  't',  'm',  0x00, 0x20, 0x20, 0xA4, 0x01, 0x00, 0x00, 0xC8,
-        0x00, 0x00, 0x00, 'l',  'o',  'g',  'o',  '.',  'g',  'i',  'f',  0x00, 0x20, 0x20, 0x20,
-    };
-    expected.resize(4 + 320, 0x20);
-    for (int i = 0; i < 100; ++i)
-        expected.push_back(static_cast<std::uint8_t>(0x41 + i));
-    for (int i = 0; i < 200; ++i)
-        expected.push_back(static_cast<std::uint8_t>(0x80 + i));
-    EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), expected);
+    EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), twoFilesImage());
     EXPECT_EQ(after, L"Wrote " + (m_folder / L"other" / L"a.bin").wstring() + L", 624 bytes");
 }
 
@@ -438,19 +445,7 @@ TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
     EXPECT_EQ(box.owner, window);
     EXPECT_EQ(position, 100);
 
-    std::vector<std::uint8_t> expected = {
-        0x00, 0x00, 0x02, 0x6C,  // 620 bytes of image follow
-        0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
-        0x20, 0x20, 0x20, 0x20, 0x20, 0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 'i',  'n',
-        'd',  'e',  'x',  '.',  'h',  't',  'm',  0x00, 0x20, 0x20, 0xA4, 0x01, 0x00, 0x00, 0xC8,
-        0x00, 0x00, 0x00, 'l',  'o',  'g',  'o',  '.',  'g',  'i',  'f',  0x00, 0x20, 0x20, 0x20,
-    };
-    expected.resize(4 + 320, 0x20);
-    for (int i = 0; i < 100; ++i)
-        expected.push_back(static_cast<std::uint8_t>(0x41 + i));
-    for (int i = 0; i < 200; ++i)
-        expected.push_back(static_cast<std::uint8_t>(0x80 + i));
-    EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), expected);
+    EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), twoFilesImage());
 }
 
 TEST_F(WindowTest, ASelectionManyTimesLongerThanTheFirstResultBufferIsListedWhole)

@@ -635,7 +635,8 @@ TEST_F(WindowTest, TheSystemMenuOpensTheAboutBoxCentredOverTheWindow)
 
 // The name a screen reader gets for `control`, asked as a screen reader asks, from another
 // thread than the window's.
-std::wstring accessibleName(HWND control)
+// What a screen reader reads for `control`: its name, or with `description` its description.
+std::wstring accessibleText(HWND control, bool description = false)
 {
     IAccessible* accessible = nullptr;
     if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
@@ -644,13 +645,20 @@ std::wstring accessibleName(HWND control)
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
+    BSTR text = nullptr;
     std::wstring result;
-    if (SUCCEEDED(accessible->get_accName(self, &name)) && name)
-        result = name;
-    SysFreeString(name);
+    const HRESULT got = description ? accessible->get_accDescription(self, &text)
+                                    : accessible->get_accName(self, &text);
+    if (SUCCEEDED(got) && text)
+        result = text;
+    SysFreeString(text);
     accessible->Release();
     return result;
+}
+
+std::wstring accessibleName(HWND control)
+{
+    return accessibleText(control);
 }
 
 // Whether this system keeps the names that programs give their controls.
@@ -673,7 +681,7 @@ bool systemKeepsControlNames()
     return kept;
 }
 
-TEST_F(WindowTest, TheListTheBarAndTheAboutBoxsIconHaveAccessibleNames)
+TEST_F(WindowTest, TheListTheBarTheBudgetLineAndTheAboutBoxsIconHaveAccessibleNames)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const bool kept = systemKeepsControlNames();
@@ -681,11 +689,13 @@ TEST_F(WindowTest, TheListTheBarAndTheAboutBoxsIconHaveAccessibleNames)
     if (!kept)
         GTEST_SKIP() << "this system keeps no names given to controls: wine 8's oleacc does not "
                         "implement IAccPropServices::SetHwndPropStr";
-    std::wstring list, bar, icon;
+    std::wstring list, bar, icon, budget, budgetSays;
     runWindow([&](HWND dlg) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         list = accessibleName(GetDlgItem(dlg, res::IDC_FILE_LIST));
         bar = accessibleName(GetDlgItem(dlg, res::IDC_PROGRESS));
+        budget = accessibleName(GetDlgItem(dlg, res::IDC_BUDGET));
+        budgetSays = accessibleText(GetDlgItem(dlg, res::IDC_BUDGET), true);
         PostMessageW(dlg, WM_SYSCOMMAND, res::IDM_ABOUT, 0);
         if (HWND box = driver::waitForWindow(L"#32770", L"About Quorvane", dlg)) {
             for (HWND child = GetWindow(box, GW_CHILD); child;
@@ -702,6 +712,8 @@ TEST_F(WindowTest, TheListTheBarAndTheAboutBoxsIconHaveAccessibleNames)
     EXPECT_EQ(list, L"Selected Files");
     EXPECT_EQ(bar, L"Progress");
     EXPECT_EQ(icon, L"Quorvane");
+    EXPECT_EQ(budget, L"Budget");
+    EXPECT_EQ(budgetSays, L"0 of 15 files \u00B7 320 of 131,072 bytes \u00B7 130,752 left");
 }
 
 TEST_F(WindowTest, F1SaysHelpCannotBeLaunchedInTheWindowAndInTheAboutBox)

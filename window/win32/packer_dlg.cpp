@@ -408,7 +408,9 @@ void CPackerDlg::selectRows(const window::Selection& rows)
 
 void CPackerDlg::showBudget(std::string_view text)
 {
-    SetWindowTextW(m_budget, widenText(text).c_str());
+    const std::wstring shown = widenText(text);
+    SetWindowTextW(m_budget, shown.c_str());
+    m_names.describe(m_budget, shown);
 }
 
 std::optional<window::PickedFiles> CPackerDlg::pickFiles()

@@ -79,18 +79,20 @@ std::vector<std::wstring> listTexts(HWND list)
 // window's Make Image writes it.
 std::vector<std::uint8_t> twoFilesImage()
 {
-    std::vector<std::uint8_t> expected = {
+    constexpr std::uint8_t kHeader[] = {
         0x00, 0x00, 0x02, 0x6C,  // 620 bytes of image follow
         0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
         0x20, 0x20, 0x20, 0x20, 0x20, 0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 'i',  'n',
         'd',  'e',  'x',  '.',  'h',  't',  'm',  0x00, 0x20, 0x20, 0xA4, 0x01, 0x00, 0x00, 0xC8,
         0x00, 0x00, 0x00, 'l',  'o',  'g',  'o',  '.',  'g',  'i',  'f',  0x00, 0x20, 0x20, 0x20,
     };
-    expected.resize(4 + 320, 0x20);
+    // The prefix and the 320 bytes of header and directory, then the two files' bytes.
+    std::vector<std::uint8_t> expected(4 + 320 + 100 + 200, 0x20);
+    std::copy(std::begin(kHeader), std::end(kHeader), expected.begin());
     for (int i = 0; i < 100; ++i)
-        expected.push_back(static_cast<std::uint8_t>(0x41 + i));
+        expected[4 + 320 + i] = static_cast<std::uint8_t>(0x41 + i);
     for (int i = 0; i < 200; ++i)
-        expected.push_back(static_cast<std::uint8_t>(0x80 + i));
+        expected[4 + 320 + 100 + i] = static_cast<std::uint8_t>(0x80 + i);
     return expected;
 }
 

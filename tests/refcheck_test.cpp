@@ -181,7 +181,10 @@ TEST(ReferenceFinding, NamesTheFileAsShownAndKeepsTheParts)
     EXPECT_EQ(finding.caseMatch, "logo.gif");
     // What a report shows passes through `show`, so a terminal gets no bytes it would obey.
     EXPECT_EQ(refcheck::describe(
-                  finding, [](std::string_view text) { return "<" + std::string(text) + ">"; }),
+                  finding,
+                  // Built by append: "<" + std::string(text) draws a false -Wrestrict from
+                  // GCC 12 at -O3.
+                  [](std::string_view text) { return std::string("<").append(text).append(">"); }),
               "<web/index.htm>:3: \"<./Logo.gif?v=1>\": no entry named \"<Logo.gif>\" "
               "(\"<logo.gif>\" differs only in case)");
 }

@@ -1,5 +1,4 @@
 #include <array>
-#include <iostream>
 
 #include "cli/command.h"
 #include "cli/listing.h"
@@ -67,7 +66,7 @@ int runCheck(std::span<const std::string_view> args)
         report("the image would not be valid: " + parsed.problem);
         return kExitRefused;
     }
-    printLayout(std::cout, parsed.image);
+    print(layoutText(parsed.image));
     warnOfSameNames(parsed.image);
     const std::size_t findings = reportReferences(parsed.image, sources);
     return findings > 0 && arguments.given(kStrict) ? kExitRefused : kExitSuccess;

@@ -31,6 +31,10 @@ struct Command {
 // Prints "quorvane-pack: <text>" to stderr.
 void report(std::string_view text);
 
+// Writes `text` to standard output, buffered until main flushes it. The tool writes through C
+// stdio, not iostream, so that starting it sets up no stream or locale.
+void print(std::string_view text);
+
 int runCreate(std::span<const std::string_view> args);
 int runList(std::span<const std::string_view> args);
 int runVerify(std::span<const std::string_view> args);

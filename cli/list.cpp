@@ -1,5 +1,3 @@
-#include <iostream>
-
 #include "cli/command.h"
 #include "cli/listing.h"
 #include "cli/options.h"
@@ -11,7 +9,7 @@ int runList(std::span<const std::string_view> args)
     const LoadedImage loaded(imageOperand(parseArguments(args, {})));
     if (!loaded.valid())
         return loaded.refuse();
-    printLayout(std::cout, loaded.image());
+    print(layoutText(loaded.image()));
     return kExitSuccess;
 }
 

@@ -29,16 +29,19 @@ std::string imageOperand(const Arguments& arguments)
     return arguments.operands.front();
 }
 
-void printLayout(std::ostream& out, const image::Image& image)
+std::string layoutText(const image::Image& image)
 {
+    std::string text;
+    char line[128];
     for (std::size_t i = 0; i < image.entries.size(); ++i) {
         const image::ImageEntry& entry = image.entries[i];
-        char columns[64];
-        std::snprintf(columns, sizeof columns, "%2zu %7u %7u  ", i, entry.offset, entry.length);
-        out << columns << platform::escapeName(entry.name) << '\n';
+        std::snprintf(line, sizeof line, "%2zu %7u %7u  ", i, entry.offset, entry.length);
+        (text += line) += platform::escapeName(entry.name);
+        text += '\n';
     }
-    out << image.length << " bytes in the image, " << image.bytesUsedByFiles() << " used by files, "
-        << image.bytesLeft() << " left of " << image::kImageCapacity << '\n';
+    std::snprintf(line, sizeof line, "%u bytes in the image, %u used by files, %u left of %zu\n",
+                  image.length, image.bytesUsedByFiles(), image.bytesLeft(), image::kImageCapacity);
+    return text += line;
 }
 
 }  // namespace cli

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -40,6 +39,6 @@ std::string imageOperand(const Arguments& arguments);
 
 // One line per entry (index, offset, length, name), then the image length, the bytes used by
 // files and the bytes left of kImageCapacity.
-void printLayout(std::ostream& out, const image::Image& image);
+std::string layoutText(const image::Image& image);
 
 }  // namespace cli

@@ -1,7 +1,8 @@
 // quorvane-pack: the image packer for scripts and build systems.
 
 #include <array>
-#include <iostream>
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,18 +37,28 @@ constexpr std::array kCommands{
             runExtract},
 };
 
+constexpr std::string_view kHelpHead =
+    "Usage: quorvane-pack COMMAND [ARGS...]\n"
+    "Packs web pages and their assets into a firmware image.\n\n"
+    "Commands:\n";
+constexpr std::string_view kHelpTail =
+    "\nOptions:\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n\n"
+    "Exit status: 0 success, 1 input refused or image not valid, 2 usage error,\n"
+    "3 file error.\n";
+
 void printHelp()
 {
-    std::cout << "Usage: quorvane-pack COMMAND [ARGS...]\n"
-                 "Packs web pages and their assets into a firmware image.\n\n"
-                 "Commands:\n";
-    for (const Command& command : kCommands)
-        std::cout << "  " << command.usage << "\n      " << command.summary << "\n";
-    std::cout << "\nOptions:\n"
-                 "  --help       show this help and exit\n"
-                 "  --version    show the version and exit\n\n"
-                 "Exit status: 0 success, 1 input refused or image not valid, 2 usage error,\n"
-                 "3 file error.\n";
+    print(kHelpHead);
+    for (const Command& command : kCommands) {
+        print("  ");
+        print(command.usage);
+        print("\n      ");
+        print(command.summary);
+        print("\n");
+    }
+    print(kHelpTail);
 }
 
 int run(const std::vector<std::string_view>& args)
@@ -59,7 +70,9 @@ int run(const std::vector<std::string_view>& args)
         return kExitSuccess;
     }
     if (args[0] == "--version") {
-        std::cout << "quorvane-pack " << res::kVersion << "\n";
+        print("quorvane-pack ");
+        print(res::kVersion);
+        print("\n");
         return kExitSuccess;
     }
     for (const Command& command : kCommands) {
@@ -71,9 +84,18 @@ int run(const std::vector<std::string_view>& args)
 
 }  // namespace
 
+// Standard error is unbuffered: nothing is allocated, so a report gets out even when memory
+// has run out.
 void report(std::string_view text)
 {
-    std::cerr << "quorvane-pack: " << text << '\n';
+    std::fputs("quorvane-pack: ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void print(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace cli
@@ -91,7 +113,7 @@ int main(int argc, char** argv)
         return code;
     } catch (const cli::UsageError& error) {
         cli::report(error.what());
-        std::cerr << "Try 'quorvane-pack --help' for more information.\n";
+        std::fputs("Try 'quorvane-pack --help' for more information.\n", stderr);
         return cli::kExitUsage;
     } catch (const filelist::ListError& error) {
         // The line is the user's to mend; the command line was right.
@@ -99,6 +121,11 @@ int main(int argc, char** argv)
         return cli::kExitUsage;
     } catch (const platform::FileException& error) {
         cli::report(error.what());
+        return cli::kExitFileError;
+    } catch (const std::bad_alloc&) {
+        // Whatever the command had begun is undone by now: nothing is written until an image
+        // is whole, and its temporary file went with the stack.
+        cli::report("Out of memory.");
         return cli::kExitFileError;
     }
 }

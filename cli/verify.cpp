@@ -1,5 +1,3 @@
-#include <iostream>
-
 #include "cli/command.h"
 #include "cli/listing.h"
 #include "cli/options.h"
@@ -12,8 +10,9 @@ int runVerify(std::span<const std::string_view> args)
     if (!loaded.valid())
         return loaded.refuse();
     const image::Image& image = loaded.image();
-    std::cout << loaded.path() << ": valid, " << image.entries.size() << " of " << image::kMaxFiles
-              << " entries, image length " << image.length << '\n';
+    print(loaded.path() + ": valid, " + std::to_string(image.entries.size()) + " of " +
+          std::to_string(image::kMaxFiles) + " entries, image length " +
+          std::to_string(image.length) + "\n");
     return kExitSuccess;
 }
 

@@ -87,8 +87,13 @@ std::uint32_t nextPositionChange(std::uint32_t k, int position, std::uint32_t n)
 
 void writeImageFile(ConstImageBuffer image, const std::string& path, const Progress& progress)
 {
-    const std::uint32_t length = std::min<std::uint32_t>(imageLength(image), kImageCapacity);
     platform::FileReplacement output(path);
+    writeImage(image, output, progress);
+}
+
+void writeImage(ConstImageBuffer image, platform::FileReplacement& output, const Progress& progress)
+{
+    const std::uint32_t length = std::min<std::uint32_t>(imageLength(image), kImageCapacity);
     // A full disk or a size limit is told before the first byte, with the progress unmoved.
     output.reserve(kPrefixSize + length);
     std::uint8_t prefix[kPrefixSize];

@@ -8,6 +8,10 @@
 
 #include "image/layout.h"
 
+namespace platform {
+class FileReplacement;
+}
+
 namespace image {
 
 // One file to pack: the name its entry stores and the path it is read from.
@@ -49,6 +53,10 @@ int progressPosition(std::uint32_t k, std::uint32_t n) noexcept;
 // receiver, the image in one call). `path` is replaced atomically: on any failure it keeps its
 // old contents and the exception names its absolute path.
 void writeImageFile(ConstImageBuffer image, const std::string& path, const Progress& progress);
+
+// The same into `output`, committed at the end.
+void writeImage(ConstImageBuffer image, platform::FileReplacement& output,
+                const Progress& progress);
 
 // buildImage, then writeImageFile when every file fits.
 BuildCheck packImage(std::span<const ImageSource> sources, ImageBuffer image,

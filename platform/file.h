@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "file_error.h"
@@ -26,9 +27,6 @@ public:
     // a new file. Errors name the file `reportName`.
     [[nodiscard]] bool createNew(const std::string& path, std::string reportName);
 
-    // Why the last open failed.
-    FileCause openError() const noexcept { return m_openError; }
-
     // Throws the FileException of the last failed open, naming the file.
     [[noreturn]] void throwOpenError() const;
 
@@ -38,6 +36,7 @@ public:
     bool isOpen() const noexcept { return m_handle != kNoHandle; }
     const std::string& name() const noexcept { return m_name; }
 
+    // The length of a file opened for reading is the one it had at the open.
     std::uint64_t length();
 
     // Reads up to `count` bytes; fewer only at the end of the file.
@@ -59,6 +58,7 @@ private:
 
     std::intptr_t m_handle = kNoHandle;  // the system's handle or descriptor
     std::string m_name;
+    std::optional<std::uint64_t> m_length;  // known from the open, where the system tells it
     FileCause m_openError = FileCause::InvalidHandle;
     bool m_openFoundExisting = false;
 };

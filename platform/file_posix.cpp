@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <utility>
 
 #include "errno_cause.h"
@@ -37,7 +36,9 @@ bool File::openRead(const std::string& path)
 {
     m_name = path;
     m_openFoundExisting = false;
-    // O_NONBLOCK so that a FIFO without a writer cannot hang the open; it is refused below.
+    m_length.reset();
+    // O_NONBLOCK so that a FIFO without a writer cannot hang the open; it is refused below,
+    // and a regular file reads as it would without.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         m_openError = causeFromErrno(errno);
@@ -49,8 +50,8 @@ bool File::openRead(const std::string& path)
         ::close(fd);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_handle = fd;
+    m_length = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
 
@@ -78,6 +79,8 @@ std::uint64_t File::length()
 {
     if (!isOpen())
         throwOpenError();
+    if (m_length)
+        return *m_length;
     struct stat info {};
     if (::fstat(descriptor(m_handle), &info) != 0)
         fail(errno, m_name);
@@ -133,6 +136,7 @@ void File::close()
 {
     if (!isOpen())
         return;
+    m_length.reset();
     const int fd = descriptor(std::exchange(m_handle, kNoHandle));
     if (::close(fd) != 0 && errno != EINTR)
         fail(errno, m_name);
@@ -141,7 +145,7 @@ void File::close()
 void flushStandardOutput()
 {
     errno = 0;
-    if (!std::cout.flush()) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno;
         throw FileException(error ? causeFromErrno(error) : FileCause::Unknown, "standard output");
     }

@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <utility>
 
 #include "file.h"
@@ -150,7 +150,7 @@ void flushStandardOutput()
 {
     // The C runtime keeps the system's error of its last failed call.
     _doserrno = 0;
-    if (!std::cout.flush()) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const unsigned long error = _doserrno;
         throw FileException(error ? win32::causeFromError(error) : FileCause::Unknown,
                             "standard output");

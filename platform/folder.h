@@ -12,9 +12,11 @@ namespace platform {
 // (which holds against root too), or no write access for this user.
 enum class EntryKind { Missing, RegularFile, ReadOnlyFile, Link, Other };
 
-// An open folder, held for as long as files are placed in it. Once open, every name is looked
-// up in the folder that was opened, never again by its path: a folder on the way to it that is
-// moved or swapped for a link meanwhile changes nothing.
+// An open folder, held for as long as files are placed in it. A folder on the way to it that is
+// moved or swapped for a link meanwhile changes nothing, by each platform's means: on POSIX
+// every name is looked up in the folder that was opened, never again by its path; on Windows
+// names are looked up by the folder's resolved path, and the open handle keeps that folder and
+// every folder above it from being renamed or removed until it is closed.
 class Folder {
 public:
     Folder() = default;

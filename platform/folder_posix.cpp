@@ -7,19 +7,18 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
 
+#include "absolute_path.h"
 #include "errno_cause.h"
 #include "path.h"
-#include "temporary_guard.h"
 
 namespace platform {
 
 namespace {
 
 // The path the system gives the open folder: the one that was opened, not what its path names
-// by now; without /proc, the path resolved.
+// by now; without /proc (or past PATH_MAX), the path resolved, or else made absolute.
 std::string openedPath(int fd, const std::string& path)
 {
     char link[32];
@@ -28,12 +27,30 @@ std::string openedPath(int fd, const std::string& path)
     const ssize_t length = ::readlink(link, resolved, sizeof resolved);
     if (length > 0 && static_cast<std::size_t>(length) < sizeof resolved && resolved[0] == '/')
         return std::string(resolved, static_cast<std::size_t>(length));
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
-    return error ? std::filesystem::absolute(path).string() : canonical.string();
+    if (char* canonical = ::realpath(path.c_str(), nullptr)) {
+        std::string result(canonical);
+        std::free(canonical);
+        return result;
+    }
+    return absolutePath(path);
 }
 
 }  // namespace
+
+std::string absolutePath(const std::string& path)
+{
+    if (path.starts_with('/'))
+        return path;
+    // Any length: past PATH_MAX the C library finds the current folder by walking up.
+    char* current = ::getcwd(nullptr, 0);
+    if (!current)
+        return path;
+    std::string absolute(current);
+    std::free(current);
+    if (absolute.back() != '/')
+        absolute += '/';
+    return absolute += path;
+}
 
 Folder::~Folder()
 {
@@ -61,8 +78,6 @@ bool Folder::open(const std::string& path)
         ::close(static_cast<int>(m_handle));
     m_handle = fd;
     m_path = openedPath(fd, path);
-    // Once here rather than for every file placed in the folder.
-    removeLeftovers(fd);
     return true;
 }
 

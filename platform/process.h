@@ -14,6 +14,9 @@ std::vector<std::string> arguments(int argc, char** argv);
 // line ends), so that scripts read on every platform what the program wrote.
 void prepareStandardStreams();
 
+// Whether standard output is a terminal (on Windows, a console).
+bool standardOutputIsTerminal() noexcept;
+
 // Everything on standard input up to its end, as bytes (no line-end translation). Throws
 // FileException naming "standard input" when it cannot be read.
 std::string readStandardInput();

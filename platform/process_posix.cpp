@@ -18,6 +18,11 @@ void prepareStandardStreams()
     // The streams already carry bytes as written.
 }
 
+bool standardOutputIsTerminal() noexcept
+{
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 std::string readStandardInput()
 {
     std::string text;

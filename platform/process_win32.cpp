@@ -85,6 +85,13 @@ void prepareStandardStreams()
         std::atexit([] { ::SetConsoleOutputCP(previous); });
 }
 
+bool standardOutputIsTerminal() noexcept
+{
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return ::GetFileType(out) == FILE_TYPE_CHAR && ::GetConsoleMode(out, &mode);
+}
+
 std::string readStandardInput()
 {
     // ReadFile, not the C runtime's text mode, which would end the input at a Ctrl+Z byte.

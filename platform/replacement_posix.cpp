@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -13,18 +14,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
+#include <utility>
 
+#include "absolute_path.h"
 #include "errno_cause.h"
 #include "temporary_guard.h"
 
 namespace platform {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kTemporaryPrefix = ".quorvane-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
@@ -39,12 +38,39 @@ int descriptor(std::intptr_t handle) noexcept
     throw FileException(causeFromErrno(error), name);
 }
 
-std::string absolutePath(const std::string& path)
+// Splits `path` into the folder it names a file in and the file's name: "a.bin" is in ".",
+// "/a.bin" in "/". A path that ends in "/" leaves an empty name.
+std::pair<std::string, std::string> splitPath(std::string_view path)
 {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    // Not normalised: dropping ".." after a symbolic link could name another file.
-    return error ? path : absolute.string();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {".", std::string(path)};
+    return {std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash)),
+            std::string(path.substr(slash + 1))};
+}
+
+// Where a symbolic link at `name` in `folder` leads, as its folder (opened; `folder` is left
+// open) and the name in it. Throws when the link cannot be read or its folder reached.
+int followLinkOnce(int folder, std::string& name, const std::string& target)
+{
+    std::string text(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlinkat(folder, name.c_str(), text.data(), text.size());
+        if (length < 0)
+            fail(errno, target);
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        text.resize(text.size() * 2);
+    }
+    auto [linkFolder, linkName] = splitPath(text);
+    // Relative to the link's own folder, as the system reads it.
+    const int fd = ::openat(folder, linkFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno, target);
+    name = std::move(linkName);
+    return fd;
 }
 
 // This machine's name as temporary names carry it, so that a folder shared over the network
@@ -97,25 +123,58 @@ pid_t leftoverOwner(std::string_view name)
     return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
-// What a new file gets: 0666 less the umask, read without changing it, which other threads
-// could see.
+// The umask, read without changing it, which other threads could see; "Umask:\t0022" in the
+// process's status. -1 when the system does not tell it there.
+int umaskFromStatus()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[4096];
+    std::size_t size = 0;
+    while (size < sizeof text - 1) {
+        const ssize_t got = ::read(fd, text + size, sizeof text - 1 - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text[size] = '\0';
+    const char* field = std::strstr(text, "\nUmask:");
+    if (!field)
+        return -1;
+    char* end = nullptr;
+    const long mask = std::strtol(field + 7, &end, 8);
+    return end == field + 7 ? -1 : static_cast<int>(mask & 0777);
+}
+
+// What a new file gets: 0666 less the umask. Read once: nothing in this program changes it.
 std::uint32_t newFilePermissions()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return 0666 & ~static_cast<std::uint32_t>(std::stoul(line.substr(6), nullptr, 8));
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~static_cast<std::uint32_t>(mask);
+    static const std::uint32_t permissions = [] {
+        int mask = umaskFromStatus();
+        if (mask < 0) {
+            mask = static_cast<int>(::umask(0));
+            ::umask(static_cast<mode_t>(mask));
+        }
+        return 0666 & ~static_cast<std::uint32_t>(mask);
+    }();
+    return permissions;
 }
 
 // The name an unnamed file is reached by to give it one.
 std::string procLink(int fd)
 {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether an unnamed file can be given a name here: through /proc, which may not be mounted.
+bool unnamedFilesCanBeNamed(int fd)
+{
+    static const bool mounted = ::access(procLink(fd).c_str(), F_OK) == 0;
+    return mounted;
 }
 
 // A descriptor closed when it goes out of scope; -1 holds nothing.
@@ -148,6 +207,39 @@ std::string takeTemporaryName(int folder, const std::string& target, Make make)
         if (error != EEXIST || attempt == 99)
             fail(error, target);
     }
+}
+
+// ".quorvane-<host>.tmp": the one name that unnamed files of this machine take in a folder for
+// as long as their rename takes, one after another. Its holder keeps its file locked, so a
+// file found there unlocked is what a process that died left.
+std::string slotName()
+{
+    return std::string(kTemporaryPrefix) + hostTag() + std::string(kTemporarySuffix);
+}
+
+enum class Slot { Free, LeftoverRemoved, Held, Other };
+
+// What stands at the slot `name` in `folder` now that linking to it failed: nothing any more,
+// a leftover (which is removed), a live process's file, or something not of this layer.
+Slot clearSlot(int folder, const char* name)
+{
+    int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Slot::Free : Slot::Other;
+    const HeldOpen file{fd};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return Slot::Other;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Slot::Held : Slot::Other;
+    // Removed only while the name still holds the file found unlocked.
+    struct stat named {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlinkat(folder, name, 0);
+    return Slot::LeftoverRemoved;
 }
 
 void writeAll(int fd, iovec* parts, int count, const std::string& name)
@@ -206,26 +298,36 @@ void removeLeftovers(int folder)
 
 FileReplacement::FileReplacement(const std::string& target) : m_target(absolutePath(target))
 {
-    const fs::path path(m_target);
-    m_name = path.filename().string();
-    const std::string folder = path.parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    auto [folder, name] = splitPath(target);
+    m_name = std::move(name);
+    if (folder == ".") {
+        // Nothing in this program changes the current folder while a file is replaced.
+        m_folder = AT_FDCWD;
+        m_folderBorrowed = true;
+    } else {
+        const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            fail(errno, m_target);
+        m_folder = fd;
+    }
+    prepare(true);
+    if (!m_straight)
+        createTemporary();
+}
+
+FileReplacement::FileReplacement(StandardOutput) : m_target("standard output")
+{
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         fail(errno, m_target);
-    m_folder = fd;
-    prepare(true);
-    // The folder is cleaned here; a Folder that files are placed in is cleaned once, at its open.
-    removeLeftovers(descriptor(m_folder));
-    createTemporary();
+    m_file.m_name = m_target;
+    m_file.m_handle = fd;
+    m_straight = true;
 }
 
 FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
-    : m_target(folder.pathOf(name)), m_name(name)
+    : m_target(folder.pathOf(name)), m_folder(folder.m_handle), m_folderBorrowed(true), m_name(name)
 {
-    const int fd = ::fcntl(descriptor(folder.m_handle), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
-        fail(errno, m_target);
-    m_folder = fd;
     prepare(false);
     createTemporary();
 }
@@ -236,7 +338,7 @@ FileReplacement::~FileReplacement()
         ::unlinkat(descriptor(m_folder), m_temporary.c_str(), 0);
         releaseTemporary();
     }
-    if (m_folder != kNoHandle)
+    if (m_folder != kNoHandle && !m_folderBorrowed)
         ::close(descriptor(m_folder));
 }
 
@@ -248,28 +350,41 @@ void FileReplacement::prepare(bool followLink)
     if (m_name.empty() || m_name == "." || m_name == "..")
         throw FileException(FileCause::AccessDenied, m_target);
     struct stat info {};
-    if (::fstatat(descriptor(m_folder), m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
-            fail(errno, m_target);
-        m_permissions = newFilePermissions();
-        return;
-    }
-    if (S_ISLNK(info.st_mode)) {
+    // The file a link leads to is the one replaced, in its own folder; followed link by link
+    // from the folder held, so that no path grows past what the system takes.
+    for (int links = 0;; ++links) {
+        if (::fstatat(descriptor(m_folder), m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || links > 0)
+                fail(errno, m_target);
+            m_permissions = newFilePermissions();
+            return;
+        }
+        if (!S_ISLNK(info.st_mode))
+            break;
         if (!followLink)
             throw FileException(FileCause::AccessDenied, m_target);
-        // The file the link leads to is the one replaced, in its own folder.
-        char resolved[PATH_MAX];
-        if (!::realpath(m_target.c_str(), resolved))
-            fail(errno, m_target);
-        const fs::path file(resolved);
-        const int fd = ::open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            fail(errno, m_target);
-        ::close(descriptor(m_folder));
-        m_folder = fd;
-        m_name = file.filename().string();
-        if (::fstatat(fd, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            fail(errno, m_target);
+        // A pipe or a device behind a link is opened through it: /dev/stdout leads to a name
+        // such as "pipe:[4026]" that only the system itself can follow.
+        struct stat led {};
+        if (::fstatat(descriptor(m_folder), m_name.c_str(), &led, 0) == 0 &&
+            (S_ISFIFO(led.st_mode) || S_ISCHR(led.st_mode))) {
+            openStraight();
+            return;
+        }
+        // As many as the system itself follows before it gives up.
+        if (links == 40)
+            fail(ELOOP, m_target);
+        const int next = followLinkOnce(descriptor(m_folder), m_name, m_target);
+        if (!m_folderBorrowed)
+            ::close(descriptor(m_folder));
+        m_folder = next;
+        m_folderBorrowed = false;
+        if (m_name.empty() || m_name == "." || m_name == "..")
+            throw FileException(FileCause::AccessDenied, m_target);
+    }
+    if (followLink && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+        openStraight();
+        return;
     }
     const bool writable = S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 &&
                           ::faccessat(descriptor(m_folder), m_name.c_str(), W_OK, 0) == 0;
@@ -279,6 +394,21 @@ void FileReplacement::prepare(bool followLink)
     m_keepPermissions = true;
 }
 
+// A pipe or a device takes the contents as they come; a FIFO's open waits for its reader.
+void FileReplacement::openStraight()
+{
+    const int fd = ::openat(descriptor(m_folder), m_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno, m_target);
+    m_file.m_name = m_target;
+    m_file.m_handle = fd;
+    struct stat info {};
+    // Swapped for a file since it was looked at: that one would be overwritten in place.
+    if (::fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)))
+        throw FileException(FileCause::AccessDenied, m_target);
+    m_straight = true;
+}
+
 // The new contents go into a file only this user can read: an unnamed one where the file
 // system has them, named only at the commit; else a named one that a killing signal removes.
 void FileReplacement::createTemporary()
@@ -286,7 +416,7 @@ void FileReplacement::createTemporary()
     const int folder = descriptor(m_folder);
     m_file.m_name = m_target;
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0 && ::access(procLink(fd).c_str(), F_OK) != 0) {
+    if (fd >= 0 && !unnamedFilesCanBeNamed(fd)) {
         // Without /proc it could never be given a name.
         ::close(fd);
         fd = -1;
@@ -298,6 +428,9 @@ void FileReplacement::createTemporary()
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         fail(errno, m_target);
+    // Named for as long as it is written, a temporary may outlive a process killed meanwhile:
+    // the folder is looked through for those first.
+    removeLeftovers(folder);
     m_temporary = takeTemporaryName(folder, m_target, [&](const char* name) {
         fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                       0600);
@@ -308,6 +441,8 @@ void FileReplacement::createTemporary()
 
 void FileReplacement::reserve(std::uint64_t size)
 {
+    if (m_straight)
+        return;
     const int error = ::posix_fallocate(descriptor(m_file.m_handle), 0, static_cast<off_t>(size));
     // A file system that cannot reserve ahead still takes the bytes as they come.
     if (error != 0 && error != EOPNOTSUPP && error != EINVAL && error != ENOSYS)
@@ -347,23 +482,66 @@ void FileReplacement::flushToDevice()
 
 void FileReplacement::commit()
 {
+    if (m_straight) {
+        iovec part{m_buffer.data(), m_buffered};
+        writeAll(descriptor(m_file.m_handle), &part, 1, m_target);
+        m_buffered = 0;
+        m_file.close();
+        return;
+    }
     flushToDevice();
     const int folder = descriptor(m_folder);
     // Held open across the rename, the old file is freed only at its close, once the temporary
     // name is gone: the rename itself then only swaps names.
     const HeldOpen old{::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
-    if (m_temporary.empty()) {
-        // The unnamed file gets a private name for as long as the rename takes.
-        const std::string link = procLink(descriptor(m_file.m_handle));
-        m_temporary = takeTemporaryName(folder, m_target, [&](const char* name) {
-            return ::linkat(AT_FDCWD, link.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
-        });
-    }
+    if (m_temporary.empty())
+        nameForRename();
     if (::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) != 0)
         fail(errno, m_target);
     releaseTemporary();
     m_temporary.clear();
     m_file.close();
+}
+
+// The unnamed file gets a private name for as long as the rename takes: the slot, waited for
+// while another process holds it; a leftover there is removed, and its folder looked through
+// for more. One held for longer than a rename can take (a process stopped there) is left
+// to it, and a name of the process's own taken instead.
+void FileReplacement::nameForRename()
+{
+    const int folder = descriptor(m_folder);
+    const std::string link = procLink(descriptor(m_file.m_handle));
+    const auto make = [&](const char* name) {
+        return ::linkat(AT_FDCWD, link.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
+    };
+    // Held until the file is closed: the mark of a live process at the slot.
+    if (::flock(descriptor(m_file.m_handle), LOCK_EX) != 0)
+        fail(errno, m_target);
+    const std::string slot = slotName();
+    bool swept = false;
+    for (int wait = 0; wait < 5000; ++wait) {
+        // Guarded before it exists: a signal between the two finds nothing of ours to remove.
+        guardTemporary(folder, slot.c_str());
+        if (make(slot.c_str())) {
+            m_temporary = slot;
+            return;
+        }
+        const int error = errno;
+        releaseTemporary();
+        if (error != EEXIST)
+            fail(error, m_target);
+        const Slot found = clearSlot(folder, slot.c_str());
+        if (found == Slot::Other)
+            break;
+        // A process died here: there may be more of its kind.
+        if (found == Slot::LeftoverRemoved && !std::exchange(swept, true))
+            removeLeftovers(folder);
+        if (found == Slot::Held)
+            ::usleep(200);
+    }
+    if (!swept)
+        removeLeftovers(folder);
+    m_temporary = takeTemporaryName(folder, m_target, make);
 }
 
 bool FileReplacement::commitIfAbsent()

@@ -81,6 +81,18 @@ FileReplacement::FileReplacement(const std::string& target) : m_target(absoluteP
     createTemporary();
 }
 
+FileReplacement::FileReplacement(StandardOutput) : m_target("standard output")
+{
+    HANDLE copy = nullptr;
+    const HANDLE process = ::GetCurrentProcess();
+    if (!::DuplicateHandle(process, ::GetStdHandle(STD_OUTPUT_HANDLE), process, &copy, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS))
+        throw FileException(win32::lastCause(), m_target);
+    m_file.m_name = m_target;
+    m_file.m_handle = reinterpret_cast<std::intptr_t>(copy);
+    m_straight = true;
+}
+
 // Reports name the file as the folder shows it (an image's names escaped); the file itself
 // is the raw name in the folder.
 FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
@@ -93,9 +105,22 @@ FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
 void FileReplacement::createTemporary()
 {
     const std::wstring wideTarget = wideOrThrow(m_name);
-    // \\.\ is the device namespace (CON, NUL, COM1 as an output): not a file to replace.
-    if (wideTarget.rfind(L"\\\\.\\", 0) == 0)
-        throw FileException(FileCause::AccessDenied, m_target);
+    // \\.\ is the device namespace (CON, NUL, COM1, a named pipe as an output): not a file to
+    // replace, but one that takes the contents as they come.
+    if (wideTarget.rfind(L"\\\\.\\", 0) == 0) {
+        const HANDLE device =
+            ::CreateFileW(wideTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+        if (device == INVALID_HANDLE_VALUE)
+            throw FileException(win32::lastCause(), m_target);
+        m_file.m_name = m_target;
+        m_file.m_handle = reinterpret_cast<std::intptr_t>(device);
+        const DWORD type = ::GetFileType(device);
+        if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE)
+            throw FileException(FileCause::AccessDenied, m_target);
+        m_straight = true;
+        return;
+    }
     const DWORD attributes = ::GetFileAttributesW(wideTarget.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
@@ -138,6 +163,8 @@ FileReplacement::~FileReplacement()
 
 void FileReplacement::reserve(std::uint64_t size)
 {
+    if (m_straight)
+        return;
     // Room allocated, the size unchanged: the file still reads as what was written.
     FILE_ALLOCATION_INFO info{};
     info.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
@@ -180,6 +207,12 @@ void FileReplacement::flushToDevice()
 
 void FileReplacement::commit()
 {
+    if (m_straight) {
+        m_file.write(m_buffer.data(), m_buffered);
+        m_buffered = 0;
+        m_file.close();
+        return;
+    }
     flushToDevice();
     const DWORD error =
         moveFile(wideOrThrow(m_temporary), wideOrThrow(m_name), MOVEFILE_REPLACE_EXISTING);

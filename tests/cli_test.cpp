@@ -4,17 +4,21 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <limits.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -187,10 +191,8 @@ TEST_F(PackCreate, ExitCodesAndReports)
         {{"create", "-o", "x.bin"}, 2, "quorvane-pack: no input files\n" + usageHint},
     };
 #ifdef _WIN32
-    // A device is no image file either; Windows names it in its own namespace.
-    cases.push_back({{"create", "-o", "NUL", "index.htm"},
-                     3,
-                     "quorvane-pack: Access to \\\\.\\NUL was denied.\n"});
+    // A device takes the image as it comes, and nothing is made in the folder.
+    cases.push_back({{"create", "-o", "NUL", "index.htm"}, 0, ""});
 #endif
     writeFile("ro.bin", fromHex("00 00 00 00"));
     fs::permissions("ro.bin", fs::perms::owner_read);
@@ -202,6 +204,19 @@ TEST_F(PackCreate, ExitCodesAndReports)
         EXPECT_FALSE(fs::exists("a.bin")) << c.err;
     }
     EXPECT_EQ(readFile("ro.bin"), fromHex("00 00 00 00"));
+}
+
+TEST_F(PackCreate, DashIsStandardOutputWhateverItIs)
+{
+    writeFile("index.htm", pattern(10, 1));
+    ASSERT_EQ(runProgram(kPack, {"create", "-o", "expected.bin", "index.htm"}).exitCode, 0);
+    // A file that standard output was sent to is written, not replaced.
+    writeFile("out.bin", Bytes{});
+    const RunResult run = runProgram(kPack, {"create", "-o", "-", "index.htm"}, "out.bin");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile("out.bin"), readFile("expected.bin"));
+    EXPECT_EQ(listFolder("."), (std::vector<std::string>{"expected.bin", "index.htm", "out.bin"}));
 }
 
 TEST_F(PackCreate, DoubleDashEndsTheOptions)
@@ -275,6 +290,14 @@ TEST_F(PackCreate, ASizeLimitIsADiskFullAndLeavesTheOldImageAlone)
     EXPECT_EQ(listFolder("out"), std::vector<std::string>{"a.bin"});
 }
 
+// The name, one per machine, that new files take for their rename.
+std::string slotName()
+{
+    char host[HOST_NAME_MAX + 1] = {};
+    ::gethostname(host, sizeof host - 1);
+    return ".quorvane-" + std::string(host) + ".tmp";
+}
+
 TEST_F(PackCreate, AKilledWriteLeavesTheWholeOldOrNewImageAndNoTemporaryFile)
 {
     const std::vector<std::string> args = writeFullSite();
@@ -322,11 +345,14 @@ TEST_F(PackCreate, AKilledWriteLeavesTheWholeOldOrNewImageAndNoTemporaryFile)
             std::vector<std::string> others = listFolder("out");
             std::erase(others, "a.bin");
             // SIGKILL cannot be caught: its leftover, if the kill came while the new file had a
-            // name, must be the killed process's own, and the next run takes it away.
+            // name, must be the killed process's own (by its name, or at the name that new files
+            // take in turn, since no other process replaces here), and the next run takes it
+            // away.
             if (row.signal == SIGKILL) {
                 const std::string own = "-" + std::to_string(child) + "-";
                 std::erase_if(others, [&own](const std::string& name) {
-                    return name.rfind(".quorvane-", 0) == 0 && name.find(own) != std::string::npos;
+                    return name.rfind(".quorvane-", 0) == 0 &&
+                           (name.find(own) != std::string::npos || name == slotName());
                 });
             }
             EXPECT_EQ(others, std::vector<std::string>{}) << "run " << run;
@@ -379,6 +405,215 @@ TEST_F(PackCreate, TheNewImageIsWrittenThroughALinkToTheFileItLeadsTo)
     }
     EXPECT_EQ(listFolder("folder"), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// Goes down from the current folder through folders of 200-byte names until its absolute path
+// is longer than PATH_MAX, and stays there. Returns how many it went down.
+int enterDeepFolder()
+{
+    const std::string name(200, 'd');
+    int depth = 0;
+    for (; fs::current_path().string().size() <= PATH_MAX; ++depth) {
+        if (::mkdir(name.c_str(), 0700) != 0 || ::chdir(name.c_str()) != 0)
+            throw std::runtime_error("cannot go deeper");
+    }
+    return depth;
+}
+
+// Climbs `depth` folders back up, emptying and removing each on the way: a path too long for
+// the system cannot be removed by its name.
+void leaveDeepFolder(int depth)
+{
+    for (; depth > 0; --depth) {
+        for (const std::string& name : listFolder("."))
+            fs::remove_all(name);
+        const std::string here = fs::path(fs::current_path()).filename().string();
+        if (::chdir("..") != 0 || ::rmdir(here.c_str()) != 0)
+            throw std::runtime_error("cannot climb back");
+    }
+}
+
+// Reads everything that comes through the FIFO `path` while it lives.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path) : m_path(path)
+    {
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo failed");
+        m_thread = std::thread([this] {
+            const int fd = ::open(m_path.c_str(), O_RDONLY);
+            char chunk[65536];
+            for (ssize_t got; fd >= 0 && (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+                m_bytes.insert(m_bytes.end(), chunk, chunk + got);
+            if (fd >= 0)
+                ::close(fd);
+            m_done = true;
+        });
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+    ~FifoReader()
+    {
+        if (m_thread.joinable())
+            take();
+    }
+
+    // What came through, once every writer has gone. A writer that never came is stood in
+    // for, so that the reader's open returns.
+    Bytes take()
+    {
+        while (!m_done) {
+            const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_thread.join();
+        return m_bytes;
+    }
+
+private:
+    std::string m_path;
+    Bytes m_bytes;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+std::string currentFolder()
+{
+    char* current = ::getcwd(nullptr, 0);
+    std::string path = current ? current : "";
+    std::free(current);
+    return path;
+}
+
+// Output names and places that once made create fail, or write where it should not.
+TEST_F(PackCreate, OutputTargetsAndLimits)
+{
+    const std::string usageHint = "Try 'quorvane-pack --help' for more information.\n";
+    // How the image leaves: into a file of the folder, through a FIFO that stands at the output
+    // name or is standard output, or not at all.
+    enum class Via { File, FifoAsOutput, FifoAsStdout, TerminalAsStdout, Nothing };
+    // 100,000 FILEs need far more memory than the packer needs to start: it runs out on the way.
+    std::vector<std::string> hundredThousand{"-c", "ulimit -v 12000 && exec \"$0\" \"$@\"", kPack,
+                                             "create"};
+    hundredThousand.insert(hundredThousand.end(), 100000, "index.htm");
+    // clang-format off
+    const struct {
+        const char* label;
+        std::string program;
+        std::vector<std::string> args;
+        bool deep;  // run in a current folder whose absolute path is longer than PATH_MAX
+        Via via;
+        std::string target;  // where the image goes: a name in the folder, a FIFO, a device
+        int exitCode;
+        std::string err;  // "{here}" stands for the absolute path of the current folder
+    } cases[] = {
+        {"empty -o", kPack, {"create", "-o", "", "index.htm"}, false, Via::Nothing, "", 2,
+         "quorvane-pack: option -o needs a file name\n" + usageHint},
+        {"empty --output=", kPack, {"create", "--output=", "index.htm"}, false, Via::Nothing, "", 2,
+         "quorvane-pack: option -o needs a file name\n" + usageHint},
+        {"-o - into a pipe", kPack, {"create", "-o", "-", "index.htm"}, false, Via::FifoAsStdout,
+         "pipe", 0, ""},
+        {"-o /dev/stdout into a pipe", kPack, {"create", "-o", "/dev/stdout", "index.htm"}, false,
+         Via::FifoAsStdout, "pipe", 0, ""},
+        {"-o - to a terminal", kPack, {"create", "-o", "-", "index.htm"}, false,
+         Via::TerminalAsStdout, "", 2,
+         "quorvane-pack: standard output is a terminal; redirect it to write the image there\n" +
+             usageHint},
+        {"a FIFO as -o", kPack, {"create", "-o", "pipe", "index.htm"}, false, Via::FifoAsOutput,
+         "pipe", 0, ""},
+        {"/dev/null as -o", kPack, {"create", "-o", "/dev/null", "index.htm"}, false, Via::Nothing,
+         "/dev/null", 0, ""},
+        {"deep folder", kPack, {"create", "index.htm"}, true, Via::File, "a.bin", 0, ""},
+        {"deep folder, relative -o", kPack, {"create", "-o", "out/web.bin", "index.htm"}, true,
+         Via::File, "out/web.bin", 0, ""},
+        {"deep folder, -o in a missing folder", kPack,
+         {"create", "-o", "missing/web.bin", "index.htm"}, true, Via::Nothing, "", 3,
+         "quorvane-pack: {here}/missing/web.bin was not found.\n"},
+        {"out of memory", "/bin/sh", hundredThousand, false, Via::Nothing, "", 3,
+         "quorvane-pack: Out of memory.\n"},
+    };
+    // clang-format on
+    writeFile("index.htm", pattern(10, 1));
+    ASSERT_EQ(runProgram(kPack, {"create", "-o", "expected.bin", "index.htm"}).exitCode, 0);
+    const Bytes expected = readFile("expected.bin");
+    ASSERT_EQ(expected.size(), 334u);
+    const fs::path top = fs::current_path();
+    std::string skipped;
+
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        fs::create_directory("row");
+        ASSERT_EQ(::chdir("row"), 0);
+        const int depth = row.deep ? enterDeepFolder() : 0;
+        writeFile("index.htm", pattern(10, 1));
+        fs::create_directory("out");
+        std::string err = row.err;
+        if (const std::size_t here = err.find("{here}"); here != std::string::npos)
+            err.replace(here, 6, currentFolder());
+
+        std::optional<FifoReader> fifo;
+        std::string stdoutPath;
+        int terminal = -1;
+        if (row.via == Via::FifoAsOutput || row.via == Via::FifoAsStdout)
+            fifo.emplace(row.target);
+        if (row.via == Via::FifoAsStdout)
+            stdoutPath = row.target;
+        if (row.via == Via::TerminalAsStdout) {
+            terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+            ASSERT_GE(terminal, 0);
+            ASSERT_EQ(::grantpt(terminal), 0);
+            ASSERT_EQ(::unlockpt(terminal), 0);
+            stdoutPath = ::ptsname(terminal);
+        }
+        const RunResult run = runProgram(row.program, row.args, stdoutPath);
+        if (terminal >= 0)
+            ::close(terminal);
+        // A build whose runtime cannot start under the limit (the sanitizers') shows nothing.
+        if (row.program != kPack &&
+            runProgram("/bin/sh", {row.args[0], row.args[1], kPack, "--version"}).exitCode != 0) {
+            leaveDeepFolder(depth);
+            ASSERT_EQ(::chdir(top.c_str()), 0);
+            fs::remove_all("row");
+            skipped += std::string(row.label) +
+                       ": this build of the packer cannot start under the limit (a sanitizer "
+                       "build reserves far more address space). ";
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.out, "");
+
+        std::vector<std::string> left{"index.htm", "out"};
+        if (row.via == Via::File) {
+            EXPECT_EQ(fs::exists(row.target) ? readFile(row.target) : Bytes{}, expected);
+            if (row.target == "a.bin")
+                left.push_back("a.bin");
+        }
+        if (fifo) {
+            EXPECT_EQ(fifo->take(), expected);
+            EXPECT_EQ(fs::status(row.target).type(), fs::file_type::fifo);
+            left.push_back(row.target);
+        }
+        if (row.target == "/dev/null") {
+            EXPECT_EQ(fs::status(row.target).type(), fs::file_type::character);
+        }
+        // Nothing else: no "-", no temporary file, no image where none belongs.
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(listFolder("."), left);
+        EXPECT_EQ(listFolder("out"), row.target == "out/web.bin" && row.exitCode == 0
+                                         ? std::vector<std::string>{"web.bin"}
+                                         : std::vector<std::string>{});
+        fifo.reset();
+        leaveDeepFolder(depth);
+        ASSERT_EQ(::chdir(top.c_str()), 0);
+        fs::remove_all("row");
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 TEST_F(PackCreate, AReadOnlyFileSystemIsAccessDenied)

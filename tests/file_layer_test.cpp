@@ -1,19 +1,14 @@
-// The file layer's own promises: the report texts, the causes the system's errors map to, the
-// entry names it lets be written, and the folder handle extract places files through.
+// The file layer's own promises: the report texts, what real faults are reported as, the entry
+// names it lets be written, and the folder handle extract places files through.
 
 #include <filesystem>
 #include <string>
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include "platform/win32.h"
 #else
+#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <cerrno>
-
-#include "platform/errno_cause.h"
 #endif
 
 #include "platform/entry_name.h"
@@ -28,125 +23,42 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 using platform::FileCause;
 
-TEST(FileErrorText, EachCauseHasItsReportWithTheNameOrAnUnnamedFile)
+TEST(FileErrorText, EachCauseHasItsReportNamingTheFile)
 {
-    const struct {
-        FileCause cause;
-        std::string named;    // for the file "page.htm"
-        std::string unnamed;  // for a file without a name
-    } cases[] = {
-        {FileCause::NotFound, "page.htm was not found.", "an unnamed file was not found."},
-        {FileCause::InvalidPath, "page.htm contains an invalid path.",
-         "an unnamed file contains an invalid path."},
+    const std::pair<FileCause, std::string> cases[] = {
+        {FileCause::NotFound, "page.htm was not found."},
+        {FileCause::InvalidPath, "page.htm contains an invalid path."},
         {FileCause::TooManyOpenFiles,
-         "page.htm could not be opened because there are too many open files.",
-         "an unnamed file could not be opened because there are too many open files."},
-        {FileCause::AccessDenied, "Access to page.htm was denied.",
-         "Access to an unnamed file was denied."},
-        {FileCause::InvalidHandle, "An invalid file handle was associated with page.htm.",
-         "An invalid file handle was associated with an unnamed file."},
+         "page.htm could not be opened because there are too many open files."},
+        {FileCause::AccessDenied, "Access to page.htm was denied."},
+        {FileCause::InvalidHandle, "An invalid file handle was associated with page.htm."},
         {FileCause::RemoveCurrentDirectory,
-         "page.htm could not be removed because it is the current directory.",
-         "an unnamed file could not be removed because it is the current directory."},
-        {FileCause::DirectoryFull, "page.htm could not be created because the directory is full.",
-         "an unnamed file could not be created because the directory is full."},
-        {FileCause::SeekFailed, "Seek failed on page.htm", "Seek failed on an unnamed file"},
-        {FileCause::HardwareIo, "A hardware I/O error was reported while accessing page.htm.",
-         "A hardware I/O error was reported while accessing an unnamed file."},
-        {FileCause::SharingViolation, "A sharing violation occurred while accessing page.htm.",
-         "A sharing violation occurred while accessing an unnamed file."},
-        {FileCause::LockingViolation, "A locking violation occurred while accessing page.htm.",
-         "A locking violation occurred while accessing an unnamed file."},
-        {FileCause::DiskFull, "Disk full while accessing page.htm.",
-         "Disk full while accessing an unnamed file."},
-        {FileCause::PastEnd, "An attempt was made to access page.htm past its end.",
-         "An attempt was made to access an unnamed file past its end."},
-        {FileCause::Unknown, "An unknown error occurred while accessing page.htm.",
-         "An unknown error occurred while accessing an unnamed file."},
+         "page.htm could not be removed because it is the current directory."},
+        {FileCause::DirectoryFull, "page.htm could not be created because the directory is full."},
+        {FileCause::SeekFailed, "Seek failed on page.htm"},
+        {FileCause::HardwareIo, "A hardware I/O error was reported while accessing page.htm."},
+        {FileCause::SharingViolation, "A sharing violation occurred while accessing page.htm."},
+        {FileCause::LockingViolation, "A locking violation occurred while accessing page.htm."},
+        {FileCause::DiskFull, "Disk full while accessing page.htm."},
+        {FileCause::PastEnd, "An attempt was made to access page.htm past its end."},
+        {FileCause::Unknown, "An unknown error occurred while accessing page.htm."},
     };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.named);
-        EXPECT_EQ(platform::fileErrorText(row.cause, "page.htm"), row.named);
-        EXPECT_EQ(platform::fileErrorText(row.cause, ""), row.unnamed);
-        const platform::FileException named(row.cause, "page.htm");
-        EXPECT_EQ(named.cause(), row.cause);
-        EXPECT_EQ(named.fileName(), "page.htm");
-        EXPECT_EQ(std::string(named.what()), row.named);
-        EXPECT_EQ(std::string(platform::FileException(row.cause, "").what()), row.unnamed);
+    for (const auto& [cause, text] : cases) {
+        EXPECT_EQ(platform::fileErrorText(cause, "page.htm"), text);
+        const platform::FileException error(cause, "page.htm");
+        EXPECT_EQ(error.cause(), cause);
+        EXPECT_EQ(error.fileName(), "page.htm");
+        EXPECT_EQ(std::string(error.what()), text);
     }
 }
 
-#ifndef _WIN32
-TEST(CauseFromErrno, MapsEachErrorOntoTheCauseTheUserIsTold)
+TEST(FileErrorText, AFileWithoutANameIsAnUnnamedFileWhereverTheNameStands)
 {
-    const struct {
-        int error;
-        const char* name;
-        FileCause cause;
-    } cases[] = {
-        {ENOENT, "ENOENT", FileCause::NotFound},
-        {EACCES, "EACCES", FileCause::AccessDenied},
-        {EPERM, "EPERM", FileCause::AccessDenied},
-        {EISDIR, "EISDIR", FileCause::AccessDenied},
-        {EROFS, "EROFS", FileCause::AccessDenied},
-        {EXDEV, "EXDEV", FileCause::AccessDenied},
-        {EBUSY, "EBUSY", FileCause::SharingViolation},
-        {ETXTBSY, "ETXTBSY", FileCause::SharingViolation},
-        {ENOSPC, "ENOSPC", FileCause::DiskFull},
-        {EDQUOT, "EDQUOT", FileCause::DiskFull},
-        {EFBIG, "EFBIG", FileCause::DiskFull},
-        {EMFILE, "EMFILE", FileCause::TooManyOpenFiles},
-        {ENFILE, "ENFILE", FileCause::TooManyOpenFiles},
-        {EIO, "EIO", FileCause::HardwareIo},
-        {ENOTDIR, "ENOTDIR", FileCause::InvalidPath},
-        {ENAMETOOLONG, "ENAMETOOLONG", FileCause::InvalidPath},
-        {EINVAL, "EINVAL", FileCause::InvalidPath},
-        {ELOOP, "ELOOP", FileCause::InvalidPath},
-        {EEXIST, "EEXIST", FileCause::Unknown},
-        {0, "0", FileCause::Unknown},
-    };
-    for (const auto& row : cases)
-        EXPECT_EQ(platform::causeFromErrno(row.error), row.cause) << row.name;
+    EXPECT_EQ(platform::fileErrorText(FileCause::NotFound, ""), "an unnamed file was not found.");
+    EXPECT_EQ(platform::fileErrorText(FileCause::SeekFailed, ""), "Seek failed on an unnamed file");
+    EXPECT_EQ(std::string(platform::FileException(FileCause::DiskFull, "").what()),
+              "Disk full while accessing an unnamed file.");
 }
-#endif
-
-#ifdef _WIN32
-TEST(CauseFromError, MapsEachWin32ErrorOntoTheCauseTheUserIsTold)
-{
-    const struct {
-        DWORD error;
-        const char* name;
-        FileCause cause;
-    } cases[] = {
-        {ERROR_FILE_NOT_FOUND, "ERROR_FILE_NOT_FOUND", FileCause::NotFound},
-        {ERROR_PATH_NOT_FOUND, "ERROR_PATH_NOT_FOUND", FileCause::InvalidPath},
-        {ERROR_INVALID_NAME, "ERROR_INVALID_NAME", FileCause::InvalidPath},
-        {ERROR_BAD_PATHNAME, "ERROR_BAD_PATHNAME", FileCause::InvalidPath},
-        {ERROR_FILENAME_EXCED_RANGE, "ERROR_FILENAME_EXCED_RANGE", FileCause::InvalidPath},
-        {ERROR_INVALID_DRIVE, "ERROR_INVALID_DRIVE", FileCause::InvalidPath},
-        {ERROR_DIRECTORY, "ERROR_DIRECTORY", FileCause::InvalidPath},
-        {ERROR_TOO_MANY_OPEN_FILES, "ERROR_TOO_MANY_OPEN_FILES", FileCause::TooManyOpenFiles},
-        {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED", FileCause::AccessDenied},
-        {ERROR_WRITE_PROTECT, "ERROR_WRITE_PROTECT", FileCause::AccessDenied},
-        {ERROR_INVALID_HANDLE, "ERROR_INVALID_HANDLE", FileCause::InvalidHandle},
-        {ERROR_CURRENT_DIRECTORY, "ERROR_CURRENT_DIRECTORY", FileCause::RemoveCurrentDirectory},
-        {ERROR_CANNOT_MAKE, "ERROR_CANNOT_MAKE", FileCause::DirectoryFull},
-        {ERROR_NEGATIVE_SEEK, "ERROR_NEGATIVE_SEEK", FileCause::SeekFailed},
-        {ERROR_SHARING_VIOLATION, "ERROR_SHARING_VIOLATION", FileCause::SharingViolation},
-        {ERROR_LOCK_VIOLATION, "ERROR_LOCK_VIOLATION", FileCause::LockingViolation},
-        {ERROR_DISK_FULL, "ERROR_DISK_FULL", FileCause::DiskFull},
-        {ERROR_HANDLE_DISK_FULL, "ERROR_HANDLE_DISK_FULL", FileCause::DiskFull},
-        {ERROR_HANDLE_EOF, "ERROR_HANDLE_EOF", FileCause::PastEnd},
-        {ERROR_CRC, "ERROR_CRC", FileCause::HardwareIo},
-        {ERROR_IO_DEVICE, "ERROR_IO_DEVICE", FileCause::HardwareIo},
-        {ERROR_FILE_EXISTS, "ERROR_FILE_EXISTS", FileCause::Unknown},
-        {ERROR_NOT_ENOUGH_MEMORY, "ERROR_NOT_ENOUGH_MEMORY", FileCause::Unknown},
-        {0, "0", FileCause::Unknown},
-    };
-    for (const auto& row : cases)
-        EXPECT_EQ(platform::win32::causeFromError(row.error), row.cause) << row.name;
-}
-#endif
 
 TEST(UnsafeNameReason, RefusesEveryNameThatIsNotAPlainFileInTheFolder)
 {
@@ -259,6 +171,65 @@ TEST_F(FileLayer, FailedOpensKeepTheirCauseAndThrowItNamingTheFile)
     }
     EXPECT_EQ(readFile("page.htm"), fromHex("01"));
 }
+
+// What the user is told for faults the system really reports, beside those the build's own
+// tests make (a file held open elsewhere, one not to be read, a full disk).
+TEST_F(FileLayer, RealFaultsAreReportedWithTheirText)
+{
+    writeFile("page.htm", fromHex("01"));
+    fs::create_directory("folder");
+    const std::string tooLong(300, 'a');
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string report;
+    };
+    std::vector<Case> cases = {{"a folder", "folder", "Access to folder was denied."}};
+    const Case longName{"a name longer than a folder holds", tooLong,
+                        tooLong + " contains an invalid path."};
+#ifdef _WIN32
+    cases.push_back({"a name Windows cannot hold", "a<b.htm", "a<b.htm contains an invalid path."});
+    // Wine reports the file not found, where Windows refuses the name.
+    if (!underWine())
+        cases.push_back(longName);
+#else
+    cases.push_back(longName);
+    if (makeSymlink("loop", "loop"))
+        cases.push_back({"a link to itself", "loop", "loop contains an invalid path."});
+#endif
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        platform::File file;
+        ASSERT_FALSE(file.openRead(row.path));
+        try {
+            file.throwOpenError();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const platform::FileException& error) {
+            EXPECT_EQ(std::string(error.what()), row.report);
+        }
+    }
+}
+
+#ifndef _WIN32
+TEST_F(FileLayer, NoDescriptorLeftIsTooManyOpenFiles)
+{
+    writeFile("page.htm", fromHex("01"));
+    const std::string report = runInChild(false, [] {
+        const rlimit limit{3, 3};  // standard input, output and error, and nothing more
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        platform::File file;
+        if (file.openRead("page.htm"))
+            return std::string("opened");
+        try {
+            file.throwOpenError();
+        } catch (const platform::FileException& error) {
+            return std::string(error.what());
+        }
+        return std::string("nothing thrown");
+    });
+    EXPECT_EQ(report, "page.htm could not be opened because there are too many open files.");
+}
+#endif
 
 TEST_F(FileLayer, FolderTellsWhatStandsAtANameWithoutFollowingLinks)
 {

@@ -180,11 +180,9 @@ TEST(ReferenceFinding, NamesTheFileAsShownAndKeepsTheParts)
     EXPECT_EQ(finding.target, "Logo.gif");
     EXPECT_EQ(finding.caseMatch, "logo.gif");
     // What a report shows passes through `show`, so a terminal gets no bytes it would obey.
-    EXPECT_EQ(refcheck::describe(
-                  finding,
-                  // Built by append: "<" + std::string(text) draws a false -Wrestrict from
-                  // GCC 12 at -O3.
-                  [](std::string_view text) { return std::string("<").append(text).append(">"); }),
+    // Appended, not "<" + text: mingw's g++ 12 takes that for an overlapping copy (-Wrestrict).
+    const auto show = [](std::string_view text) { return std::string("<").append(text) + ">"; };
+    EXPECT_EQ(refcheck::describe(finding, show),
               "<web/index.htm>:3: \"<./Logo.gif?v=1>\": no entry named \"<Logo.gif>\" "
               "(\"<logo.gif>\" differs only in case)");
 }

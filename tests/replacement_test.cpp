@@ -1,6 +1,8 @@
 // Replacing a file whole: the file layer beneath the image write and extract.
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +124,9 @@ TEST_F(Replacement, NewContentsAreNoOnesButTheOwnersWhileTheyAreWritten)
     EXPECT_EQ(readFile("a.bin").size(), 100006u);
 }
 
+// A process killed while its new file had a name leaves it at the name that files of this
+// machine take in turn; the next replacement in the folder removes it and then looks the
+// folder through for named temporaries of processes that no longer run.
 TEST_F(Replacement, LeftoversOfProcessesGoneFromThisMachineAreRemovedAndNothingElse)
 {
     char host[HOST_NAME_MAX + 1] = {};
@@ -148,6 +153,8 @@ TEST_F(Replacement, LeftoversOfProcessesGoneFromThisMachineAreRemovedAndNothingE
         {".quorvane-" + dead + "-0.tmp", false},
         {"quorvane-" + here + "-" + dead + "-0.tmp", false},
     };
+    // Unlocked: its process is gone.
+    writeFile(".quorvane-" + here + ".tmp", fromHex("02"));
     std::vector<std::string> kept{"a.bin"};
     for (const auto& row : cases) {
         writeFile(row.name, fromHex("01"));
@@ -165,6 +172,27 @@ TEST_F(Replacement, LeftoversOfProcessesGoneFromThisMachineAreRemovedAndNothingE
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(listFolder(folder()), kept);
+}
+
+TEST_F(Replacement, AFileAtTheRenameNameThatIsHeldIsWaitedForThenLeftAlone)
+{
+    char host[HOST_NAME_MAX + 1] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string slot = ".quorvane-" + std::string(host) + ".tmp";
+    writeFile(slot, fromHex("02"));
+    // Locked as a replacement holds it: a live process in the middle of its rename.
+    const int held = ::open(slot.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    {
+        platform::FileReplacement output("a.bin");
+        output.write("x", 1);
+        output.commit();
+    }
+    ::close(held);
+    EXPECT_EQ(readFile("a.bin"), fromHex("78"));
+    EXPECT_EQ(readFile(slot), fromHex("02"));
+    EXPECT_EQ(listFolder(folder()), (std::vector<std::string>{slot, "a.bin"}));
 }
 #endif
 

@@ -55,6 +55,28 @@ build_sanitized() {
     cmake --build "$build" -j"$(nproc)"
 }
 
+# The packer as a user builds it with sanitizer flags of their own: it must link the way that
+# runs with them. Only the packer, to keep CI short.
+build_hand_flags() {
+  local dir=$build-hand-flags
+  cmake -S . -B "$dir" -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -g" -DQUORVANE_GUI=OFF \
+        -DQUORVANE_TESTS=OFF -DQUORVANE_PACKAGING=OFF &&
+    cmake --build "$dir" -j"$(nproc)" --target quorvane-pack &&
+    "$dir/cli/quorvane-pack" --version
+}
+
+# The packer linked static-pie, as a Release build links it, under its command-line tests:
+# the sanitizers cannot run under a limit on the address space, so running out of memory is
+# shown here.
+build_release_cli() {
+  local dir=$build-release
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUORVANE_GUI=OFF -DQUORVANE_PACKAGING=OFF \
+        -DQUORVANE_WERROR=ON &&
+    cmake --build "$dir" -j"$(nproc)" --target quorvane-pack cli_tests &&
+    # The kill test's moments are spread over one run of the sanitizer build, where it runs.
+    "$dir/tests/cli_tests" --gtest_filter=-PackCreate.AKilledWrite*
+}
+
 run_fuzzer() {
   QUORVANE_PACK="$PWD/$build/cli/quorvane-pack" bash tests/fuzz/run.sh \
     "${QUORVANE_FUZZ_SECONDS:-60}"
@@ -64,6 +86,8 @@ phase "dependencies" bash .ci/install-deps test
 phase "code layout" check_layout
 phase "sanitizer build in $build" build_sanitized
 phase "test suites" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+phase "packer built with sanitizer flags by hand" build_hand_flags
+phase "Release packer and its command-line tests" build_release_cli
 phase "reader fuzzer" run_fuzzer
 phase "install check" bash tests/install/check.sh
 phase "Windows build and tests under wine" bash tests/windows/run.sh

@@ -20,30 +20,6 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-Bytes fromHex(std::string_view hex)
-{
-    Bytes bytes;
-    int high = -1;
-    for (const char c : hex) {
-        if (c == ' ' || c == '|' || c == '\n')
-            continue;
-        const int digit = std::isdigit(static_cast<unsigned char>(c))
-                              ? c - '0'
-                              : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-        if (digit < 0 || digit > 15)
-            throw std::invalid_argument("not a hex digit");
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high << 4 | digit));
-            high = -1;
-        }
-    }
-    if (high >= 0)
-        throw std::invalid_argument("odd number of hex digits");
-    return bytes;
-}
-
 Bytes pattern(std::size_t count, unsigned seed)
 {
     Bytes bytes(count);

@@ -9,12 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "hex.h"
+
 namespace testing_support {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// "00 0a FF" -> {0x00, 0x0a, 0xff}; spaces and "|" separate bytes for readability.
-Bytes fromHex(std::string_view hex);
 
 // `count` bytes that differ from file to file (by `seed`) and from the fill byte's pattern.
 Bytes pattern(std::size_t count, unsigned seed);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "support.h"
 
@@ -39,6 +42,77 @@ inline void patch(Bytes& file, std::size_t at, std::string_view hex)
 constexpr std::size_t nameField(std::size_t index)
 {
     return 28 + 20 * index;
+}
+
+// validImage() broken in one invariant of the format, and the first problem a reader names.
+struct InvariantCase {
+    const char* breaks;
+    std::function<void(Bytes&)> corrupt;
+    std::string message;
+};
+
+// One case for each invariant a reader checks, in the order it checks them.
+inline std::vector<InvariantCase> invariantCases()
+{
+    using testing_support::fromHex;
+    return {
+        {"file shorter than the prefix", [](Bytes& f) { f.resize(3); },
+         "the file holds 3 bytes, fewer than the 4 of the length prefix"},
+        {"file truncated", [](Bytes& f) { f.erase(f.end() - 2, f.end()); },
+         "prefix says 335 bytes but the file holds 333 after it"},
+        {"a byte after the image", [](Bytes& f) { f.push_back(0x20); },
+         "prefix says 335 bytes but the file holds 336 after it"},
+        {"N below the header and directory",
+         [](Bytes& f) {
+             f = fromHex("00 00 00 64");
+             f.resize(104, 0x20);
+         },
+         "prefix says 100 bytes, fewer than the 320 of header and directory"},
+        {"N over the capacity",
+         [](Bytes& f) {
+             f.resize(4 + 131073, 0x20);
+             f[1] = 0x02;
+             f[2] = 0x00;
+             f[3] = 0x01;
+         },
+         "prefix says 131073 bytes, more than the 131072 an image holds"},
+        {"header length differs from the prefix", [](Bytes& f) { patch(f, 4, "50"); },
+         "header says 336 bytes but the prefix says 335"},
+        {"file count over 15", [](Bytes& f) { patch(f, 0, "10 00 00 00"); },
+         "file count 16 is more than the 15 the directory holds"},
+        {"hostile file count", [](Bytes& f) { patch(f, 0, "FF FF FF FF"); },
+         "file count 4294967295 is more than the 15 the directory holds"},
+        {"reserved byte", [](Bytes& f) { patch(f, 12, "00"); },
+         "reserved image byte 12 is 0x00, not 0x20"},
+        {"entry 0 not at 320", [](Bytes& f) { patch(f, 20, "41 01"); },
+         "entry 0: offset 321 but the data starts at 320"},
+        {"gap between entries", [](Bytes& f) { patch(f, 40, "4B 01"); },
+         "entry 1: offset 331 but the previous entry ends at 330"},
+        {"overlap between entries", [](Bytes& f) { patch(f, 60, "4E 01"); },
+         "entry 2: offset 334 but the previous entry ends at 335"},
+        {"entry past the end", [](Bytes& f) { patch(f, 44, "06"); },
+         "entry 1: length 6 runs to 336, past the image end at 335"},
+        {"length that would wrap", [](Bytes& f) { patch(f, 44, "FF FF FF FF"); },
+         "entry 1: length 4294967295 runs to 4294967625, past the image end at 335"},
+        {"empty name", [](Bytes& f) { patch(f, nameField(0), "00"); }, "entry 0: empty name"},
+        {"name fill after the zero", [](Bytes& f) { patch(f, nameField(0) + 11, "41"); },
+         "entry 0: name byte 11 is 0x41 after the terminating zero, not 0x20"},
+        {"NUL inside a name", [](Bytes& f) { patch(f, nameField(1) + 2, "00"); },
+         "entry 1: name byte 3 is 0x6f after the terminating zero, not 0x20"},
+        {"last entry ends before N",
+         [](Bytes& f) {
+             f[3] = 0x50;  // the prefix, 00 00 01 50
+             patch(f, 4, "50 01 00 00");
+             f.push_back(0x20);
+         },
+         "the last entry ends at 335 but the image length is 336"},
+        {"no entries but data", [](Bytes& f) { patch(f, 0, "00 00 00 00"); },
+         "no entries but the image length is 335, not 320"},
+        {"entry beyond the file count", [](Bytes& f) { patch(f, 0, "02"); },
+         "free directory slot 2: image byte 60 is 0x4f, not 0x20"},
+        {"last free slot", [](Bytes& f) { patch(f, 319, "00"); },
+         "free directory slot 14: image byte 319 is 0x00, not 0x20"},
+    };
 }
 
 }  // namespace reader_testing

@@ -52,4 +52,18 @@ TEST(ParseImage, JudgesAFileThatShrankByTheBytesItDelivered)
               "prefix says 335 bytes but the file holds 96 after it");
 }
 
+// The same table the command-line test runs verify on, here in-process.
+TEST(ParseImage, NamesTheFirstBrokenInvariant)
+{
+    const std::vector<InvariantCase> cases = invariantCases();
+    for (const InvariantCase& row : cases) {
+        SCOPED_TRACE(row.breaks);
+        Bytes file = validImage();
+        row.corrupt(file);
+        const image::ParsedImage parsed = image::parseImage(file);
+        EXPECT_FALSE(parsed.valid());
+        EXPECT_EQ(parsed.problem, row.message);
+    }
+}
+
 }  // namespace

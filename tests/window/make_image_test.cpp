@@ -14,21 +14,6 @@ namespace {
 
 using namespace testing_support;
 
-// index.htm "<p>hi</p>" and logo.gif "GIF89a", packed in that order.
-Bytes twoFilesImage()
-{
-    Bytes image = fromHex(
-        "00 00 01 4f "                                                     // prefix: N = 335
-        "02 00 00 00  4f 01 00 00  20 20 20 20 20 20 20 20 20 20 20 20 "   // 2 files, N, reserved
-        "40 01 00 00  09 00 00 00  69 6e 64 65 78 2e 68 74 6d 00 20 20 "   // 320, 9, "index.htm"
-        "49 01 00 00  06 00 00 00  6c 6f 67 6f 2e 67 69 66 00 20 20 20");  // 329, 6, "logo.gif"
-    // The 13 unused entries.
-    image.insert(image.end(), 13 * 20, 0x20);
-    const Bytes data = fromHex("3c 70 3e 68 69 3c 2f 70 3e | 47 49 46 38 39 61");
-    image.insert(image.end(), data.begin(), data.end());
-    return image;
-}
-
 const Bytes kPage = fromHex("3c 70 3e 68 69 3c 2f 70 3e");  // <p>hi</p>
 const Bytes kLogo = fromHex("47 49 46 38 39 61");           // GIF89a
 

@@ -212,22 +212,6 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-QByteArray fromHex(const QString& hex)
-{
-    QByteArray bytes;
-    for (const QString& token : hex.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qsizetype star = token.indexOf(QLatin1Char('*'));
-        const QString byte = star < 0 ? token : token.left(star);
-        const int count = star < 0 ? 1 : token.mid(star + 1).toInt();
-        bool ok = false;
-        const char value = static_cast<char>(byte.toUInt(&ok, 16));
-        if (!ok || byte.size() != 2 || count < 1)
-            qFatal("bad hex token %s", qPrintable(token));
-        bytes.append(count, value);
-    }
-    return bytes;
-}
-
 TempFolder::TempFolder() : m_previous(QDir::currentPath())
 {
     if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))

@@ -80,9 +80,6 @@ FileDialogSeen pickFiles(QPushButton* addFiles, const QString& folder, const QSt
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
-// "00 0a FF" -> the bytes 00 0a ff; spaces separate bytes, and "20*5" stands for five 20s.
-QByteArray fromHex(const QString& hex);
-
 // Each test runs in a fresh folder made the current directory; the old one comes back after.
 class TempFolder {
 public:

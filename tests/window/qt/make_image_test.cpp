@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "gui_support.h"
+#include "hex.h"
 #include "res/resource.h"
 #include "window/qt/packer_dlg.h"
 
@@ -37,15 +38,11 @@ BoxSeen makeImage(CPackerDlg& dlg)
         [&] { QTest::mouseClick(button(dlg, res::IDC_MAKE_IMAGE), Qt::LeftButton); });
 }
 
-// index.htm "<p>hi</p>" and logo.gif "GIF89a", packed in that order.
-const char* const kTwoFilesImage =
-    "00 00 01 4f "                                                    // prefix: N = 335
-    "02 00 00 00  4f 01 00 00  20*12 "                                // file count, N, reserved
-    "40 01 00 00  09 00 00 00  69 6e 64 65 78 2e 68 74 6d 00 20 20 "  // 320, 9, "index.htm"
-    "49 01 00 00  06 00 00 00  6c 6f 67 6f 2e 67 69 66 00 20 20 20 "  // 329, 6, "logo.gif"
-    "20*260 "                                                         // 13 unused entries
-    "3c 70 3e 68 69 3c 2f 70 3e "                                     // <p>hi</p>
-    "47 49 46 38 39 61";                                              // GIF89a
+QByteArray twoFilesImage()
+{
+    const testing_support::Bytes bytes = testing_support::twoFilesImage();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
 
 }  // namespace
 
@@ -84,8 +81,7 @@ private slots:
         QCOMPARE(box.buttonCount, 1);
         QVERIFY(box.hasOk);
         QCOMPARE(box.owner, &dlg);
-        QCOMPARE(readFile(webFile(QStringLiteral("a.bin"))),
-                 fromHex(QString::fromLatin1(kTwoFilesImage)));
+        QCOMPARE(readFile(webFile(QStringLiteral("a.bin"))), twoFilesImage());
         QCOMPARE(bar(dlg)->value(), 100);
 
         QVERIFY(!painted.isEmpty());
@@ -290,8 +286,7 @@ private slots:
         const BoxSeen box = makeImage(dlg);
         QVERIFY2(box.problems.isEmpty(), qPrintable(box.problems));
         QCOMPARE(box.text, QStringLiteral("Complete"));
-        QCOMPARE(readFile(b + QStringLiteral("/a.bin")),
-                 fromHex(QString::fromLatin1(kTwoFilesImage)));
+        QCOMPARE(readFile(b + QStringLiteral("/a.bin")), twoFilesImage());
         QVERIFY(!QFile::exists(webFile(QStringLiteral("a.bin"))));
         dlg.reject();
     }

@@ -37,6 +37,17 @@ std::string absolutePath(const std::string& path)
     }
 }
 
+// The path the system takes for the absolute `path`, with room for a temporary's name beside
+// it: past MAX_PATH only in the "\\?\" form, which takes an absolute path as it stands.
+std::string systemPath(const std::string& path)
+{
+    if (path.size() + 32 < MAX_PATH || path.starts_with("\\\\?\\") || path.starts_with("\\\\.\\"))
+        return path;
+    if (path.starts_with("\\\\"))
+        return "\\\\?\\UNC\\" + path.substr(2);
+    return "\\\\?\\" + path;
+}
+
 // A move onto a file that another program holds open fails as access denied; an open that
 // asks for no more than the right to delete tells that apart as the sharing violation it is.
 DWORD heldOpenOrDenied(const std::wstring& target)
@@ -77,7 +88,7 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 FileReplacement::FileReplacement(const std::string& target) : m_target(absolutePath(target))
 {
-    m_name = m_target;
+    m_name = systemPath(m_target);
     createTemporary();
 }
 
@@ -96,7 +107,7 @@ FileReplacement::FileReplacement(StandardOutput) : m_target("standard output")
 // Reports name the file as the folder shows it (an image's names escaped); the file itself
 // is the raw name in the folder.
 FileReplacement::FileReplacement(const Folder& folder, const std::string& name)
-    : m_target(folder.pathOf(name)), m_name(joinPath(folder.m_path, name))
+    : m_target(folder.pathOf(name)), m_name(systemPath(joinPath(folder.m_path, name)))
 {
     createTemporary();
 }

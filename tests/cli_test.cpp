@@ -219,6 +219,37 @@ TEST_F(PackCreate, DashIsStandardOutputWhateverItIs)
     EXPECT_EQ(listFolder("."), (std::vector<std::string>{"expected.bin", "index.htm", "out.bin"}));
 }
 
+#ifdef _WIN32
+// The current folder cannot lie deeper than MAX_PATH on Windows, but OUTPUT can; Windows takes
+// such a path only in its "\\?\" form. (Wine takes it either way, so only Windows shows the
+// fault.)
+TEST_F(PackCreate, AnOutputPathLongerThanMaxPathIsWritten)
+{
+    writeFile("index.htm", pattern(10, 1));
+    const std::wstring level(100, L'd');
+    std::wstring relative;
+    std::vector<std::wstring> made;
+    const std::wstring here = L"\\\\?\\" + fs::path(absolute("")).wstring();
+    while (relative.size() < 300) {
+        relative += level + L"\\";
+        made.push_back(here + relative);
+        ASSERT_TRUE(::CreateDirectoryW(made.back().c_str(), nullptr));
+    }
+    const std::wstring image = here + relative + L"web.bin";
+    const RunResult run =
+        runProgram(kPack, {"create", "-o", fs::path(relative + L"web.bin").string(), "index.htm"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(::GetFileAttributesExW(image.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 334u);
+    EXPECT_TRUE(::DeleteFileW(image.c_str()));
+    // Removed here: a path this long is past what the test's clean-up takes.
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+        EXPECT_TRUE(::RemoveDirectoryW(folder->c_str()));
+}
+#endif
+
 TEST_F(PackCreate, DoubleDashEndsTheOptions)
 {
     writeFile("-o", pattern(3, 1));

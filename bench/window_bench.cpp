@@ -95,25 +95,31 @@ private:
     bool m_seen = false;
 };
 
-// The copy this program starts: the start-up routine, with the moment the window first paints
-// written to standard output.
-int runChild(int argc, char** argv)
+// Runs `run`, which shows a dialog of class `className` modally, closes the dialog as soon as
+// it has painted, and writes the moment it first painted to standard output.
+int printFirstPaint(QApplication& app, const char* className, const std::function<void()>& run)
 {
-    CPackerApp app(argc, argv);
     long long painted = 0;
-    FirstPaint first("CPackerDlg", [&](QWidget* window) {
+    FirstPaint first(className, [&](QWidget* window) {
         painted = now();
         QTimer::singleShot(0, window, [window] { static_cast<QDialog*>(window)->reject(); });
     });
     app.installEventFilter(&first);
-    app.InitInstance();
+    run();
     std::printf("%lld\n", painted);
     return painted != 0 ? 0 : 1;
 }
 
+// The copy this program starts: the start-up routine, as main() runs it.
+int runChild(int argc, char** argv)
+{
+    CPackerApp app(argc, argv);
+    return printFirstPaint(app, "CPackerDlg", [&] { app.InitInstance(); });
+}
+
 // The floor of the program's start: a plain QApplication and a QDialog holding the main
 // window's controls, each a bare Qt widget in the place the template gives it, the list with
-// its heading; no template dialog, icon, menu or core. Reports its first paint as runChild does.
+// its heading; no template dialog, icon, menu or core.
 int runBareChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -142,15 +148,7 @@ int runBareChild(int argc, char** argv)
         }
         widget->setGeometry(place({control.x, control.y, control.cx, control.cy}));
     }
-    long long painted = 0;
-    FirstPaint first("QDialog", [&](QWidget* window) {
-        painted = now();
-        QTimer::singleShot(0, window, [window] { static_cast<QDialog*>(window)->reject(); });
-    });
-    app.installEventFilter(&first);
-    dialog.exec();
-    std::printf("%lld\n", painted);
-    return painted != 0 ? 0 : 1;
+    return printFirstPaint(app, "QDialog", [&] { dialog.exec(); });
 }
 
 // Milliseconds from starting a copy of this program with `option` to its window's first paint;

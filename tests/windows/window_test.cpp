@@ -19,8 +19,6 @@
 #include "res/strings.h"
 #include "support.h"
 #include "window/win32/about_box.h"
-#include "window/win32/file_picker.h"
-#include "window/win32/message_box.h"
 #include "window/win32/packer_dlg.h"
 #include "window/win32/resource_ids.h"
 #include "window/win32/template_dialog.h"

@@ -1,22 +1,90 @@
 #include "window/qt/packer_dlg.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
 #include "window/geometry.h"
 #include "window/qt/about_box.h"
-#include "window/qt/file_picker.h"
-#include "window/qt/resources.h"
 
 namespace {
 
 constexpr int kIconSize = 32;
+
+// The open-file dialog of Add Files: Qt's own dialog, the same on every desktop, with its
+// default title, no file-type filter, opening in the current directory. Any number of files
+// may be picked, and a typed name of a file that does not exist is taken like any other.
+class FilePicker : public QFileDialog {
+public:
+    explicit FilePicker(QWidget* owner) : QFileDialog(owner)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::ExistingFiles);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setDirectory(QDir::currentPath());
+        // Qt's dialog disables Open while the typed name is not that of an existing file; keep
+        // it enabled for any name typed.
+        if (auto* buttons = findChild<QDialogButtonBox*>())
+            m_openButton = buttons->button(QDialogButtonBox::Open);
+        m_fileNameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (m_openButton && m_fileNameEdit)
+            m_openButton->installEventFilter(this);
+    }
+
+    // The full paths of the files picked, in the order the user gave them: the names in the
+    // file name box taken against directory(), whether they exist or not; with that box empty,
+    // the files selected in the listing.
+    QStringList pickedFiles() const
+    {
+        const QString text = m_fileNameEdit ? m_fileNameEdit->text() : QString();
+        if (text.trimmed().isEmpty())
+            return selectedFiles();
+        QStringList files;
+        for (const std::string& name : window::quotedNames(text.toStdString()))
+            files << QDir::cleanPath(directory().absoluteFilePath(QString::fromStdString(name)));
+        return files;
+    }
+
+    // Qt's own handling opens a folder, but it refuses a name that does not exist and drops
+    // such a name typed with others; every name is taken as it stands here, and only the build
+    // will find one missing.
+    void accept() override
+    {
+        const QStringList files = pickedFiles();
+        if (files.isEmpty() || std::any_of(files.begin(), files.end(), [](const QString& file) {
+                return QFileInfo(file).isDir();
+            }))
+            QFileDialog::accept();
+        else
+            QDialog::accept();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_openButton && event->type() == QEvent::EnabledChange &&
+            !m_openButton->isEnabled() && !m_fileNameEdit->text().trimmed().isEmpty())
+            m_openButton->setEnabled(true);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    QPushButton* m_openButton = nullptr;
+    QLineEdit* m_fileNameEdit = nullptr;
+};
 
 }  // namespace
 
@@ -72,7 +140,7 @@ void CPackerDlg::InitFileListColumn()
 
 std::optional<window::PickedFiles> CPackerDlg::pickFiles()
 {
-    window::FilePicker picker(this);
+    FilePicker picker(this);
     if (picker.exec() != QDialog::Accepted)
         return std::nullopt;
     std::vector<std::string> paths;

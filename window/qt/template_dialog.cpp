@@ -2,24 +2,44 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "res/dialog_template.h"
 #include "res/resource.h"
+#include "res/strings.h"
 #include "window/geometry.h"
-#include "window/qt/message_box.h"
-#include "window/qt/resources.h"
 
 namespace window {
 
 namespace {
+
+// Adds the `size` pixel image of icon `id` to `icon`; nothing when there is no such image.
+void addIconImage(QIcon& icon, int id, int size)
+{
+    if (id != res::IDI_APP)
+        return;
+    // The paths are those window/qt/CMakeLists.txt compiles the images in under. Read as the PNG
+    // they are: left to find out the format, Qt loads every image format plugin to ask each.
+    QImageReader reader(QStringLiteral(":/icons/quorvane-%1.png").arg(size), "PNG");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        icon.addPixmap(QPixmap::fromImage(image));
+}
 
 // The font the templates name is not found on this platform; this one has the same base
 // units at the same size (6 x 13 pixels at 96 dots per inch).
@@ -50,6 +70,30 @@ QFont dialogFont(const res::DialogTemplate& dialog)
     }
     return font;
 }
+
+// Qt sizes a box by its text and leaves 50 pixels beside the caption, less than a title bar
+// with an icon and three buttons takes, so a short text got its caption cut short. Room is
+// made for the caption in bold and six title-bar heights: the icon, the buttons and the edges.
+class CaptionedBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // Qt sizes the box again on showing it and on every layout request.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+            QFont font = QApplication::font("QMdiSubWindowTitleBar");
+            font.setBold(true);
+            const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+            const int wanted = QFontMetrics(font).horizontalAdvance(windowTitle()) + 6 * titleBar;
+            if (width() < wanted)
+                setFixedWidth(qMin(wanted, screen()->availableGeometry().width()));
+        }
+        return handled;
+    }
+};
 
 // A list view shows its selection only while it has the focus; Qt's views keep it highlighted
 // in an active window whichever control has the focus, so the highlight takes the plain
@@ -123,6 +167,34 @@ QWidget* TemplateDialog::control(int id) const
             return widget;
     }
     return nullptr;
+}
+
+void showReport(QWidget* owner, const Report& report)
+{
+    // File names in a report are spelled as the file system spells them.
+    const QString text =
+        QFile::decodeName(QByteArray(report.text.data(), qsizetype(report.text.size())));
+    CaptionedBox box(report.icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::Warning,
+                     QApplication::applicationName(), text, QMessageBox::Ok, owner);
+    // A file name is shown as it is spelled, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+QIcon loadIcon(int id)
+{
+    QIcon icon;
+    // The 64 and 128 pixel art is the desktop's; with it a screen at twice the scale or more
+    // shows the icon sharp rather than the 32-pixel art enlarged.
+    for (const int size : {16, 32, 64, 128})
+        addIconImage(icon, id, size);
+    return icon;
+}
+
+QString loadString(int id)
+{
+    return QString::fromUtf8(res::loadString(id));
 }
 
 void TemplateDialog::endDialog(int result)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,16 @@ private:
     QMenu* m_systemMenu = nullptr;
     bool m_initialised = false;
 };
+
+// Icon `id` with its 16, 32, 64 and 128 pixel images; a null icon when there is no such icon.
+QIcon loadIcon(int id);
+
+// String `id` of the string table; empty when there is none.
+QString loadString(int id);
+
+// Shows `report` in a box owned by `owner`, captioned with the application's name, and returns
+// when the user has closed it. Qt has no system-modal box: every box is application-modal.
+void showReport(QWidget* owner, const Report& report);
 
 // Points `wrapper` at control `id` of `dialog`, which must be a `Widget`.
 template <class Widget>

@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include "platform/signals.h"
-#include "window/win32/message_box.h"
 #include "window/win32/packer_dlg.h"
+#include "window/win32/template_dialog.h"
 
 namespace {
 

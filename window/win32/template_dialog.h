@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "window/dialog.h"
+#include "window/report.h"
 #include "window/win32/accessible_names.h"
 
 namespace res {
@@ -15,6 +16,17 @@ struct DialogTemplate;
 }  // namespace res
 
 namespace window {
+
+// The running executable's name, which captions every box.
+const std::wstring& applicationName();
+
+// Takes the caption and makes the out-of-memory box's text while memory is plentiful; call at
+// start-up.
+void prepareReports();
+
+// Shows `report` in a box owned by `owner`, captioned with the application's name, with one OK
+// button; returns when it is closed. The out-of-memory box allocates nothing once prepared.
+void showReport(HWND owner, const Report& report);
 
 // The DLGTEMPLATEEX of `dialog` as the dialog manager reads it, in memory, naming the font
 // `fontFace` at the template's size.

@@ -9,7 +9,7 @@
 
 #include "gui_support.h"
 #include "platform/file_error.h"
-#include "window/qt/message_box.h"
+#include "window/qt/template_dialog.h"
 #include "window/report.h"
 
 using namespace gui_testing;

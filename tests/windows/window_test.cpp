@@ -341,6 +341,56 @@ TEST_F(WindowTest, TheListsContextMenuActsOnTheSelectionAndListsAreSavedAndOpene
     EXPECT_EQ(opened, moved);
 }
 
+// Keys as the keyboard sends them, so that the list sees Alt and Ctrl held.
+void typeKeys(std::initializer_list<std::pair<WORD, bool>> strokes)
+{
+    std::vector<INPUT> inputs;
+    for (const auto& [key, up] : strokes) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(WindowTest, AltUpAndAltDownMoveTheRowAndCtrlASelectsAll)
+{
+    std::vector<std::wstring> up, down;
+    int selected = -1;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(
+            dlg, {(m_folder / L"other").wstring(), L"\"a.htm\" \"b.htm\" \"c.htm\""});
+        HWND list = GetDlgItem(dlg, res::IDC_FILE_LIST);
+        SetForegroundWindow(dlg);
+        PostMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+        for (int i = 0; i < 500 && driver::focusOf(dlg) != list; ++i)
+            Sleep(10);
+        LVITEMW state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+        typeKeys({{VK_MENU, false}, {VK_UP, false}, {VK_UP, true}, {VK_MENU, true}});
+        for (int i = 0; i < 300 && listTexts(list)[1] != L"/c.htm"; ++i)
+            Sleep(10);
+        up = listTexts(list);
+        typeKeys({{VK_MENU, false}, {VK_DOWN, false}, {VK_DOWN, true}, {VK_MENU, true}});
+        for (int i = 0; i < 300 && listTexts(list)[2] != L"/c.htm"; ++i)
+            Sleep(10);
+        down = listTexts(list);
+        typeKeys({{VK_CONTROL, false}, {'A', false}, {'A', true}, {VK_CONTROL, true}});
+        for (int i = 0; i < 300 && selected != 3; ++i) {
+            Sleep(10);
+            selected = static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0));
+        }
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(up, (std::vector<std::wstring>{L"/a.htm", L"/c.htm", L"/b.htm"}));
+    EXPECT_EQ(down, (std::vector<std::wstring>{L"/a.htm", L"/b.htm", L"/c.htm"}));
+    EXPECT_EQ(selected, 3);
+}
+
 TEST_F(WindowTest, DroppedFilesAreAddedAndAFolderIsLeftOut)
 {
     writeFile(m_folder / L"other" / L"index.htm", 100, 0x41);

@@ -221,9 +221,10 @@ void PackerWindow::refresh(const Selection& selection)
             {listText(m_files[row]), sizeText(weighed[row].status), budget.rowReasons[row]});
     m_view.showRows(rows);
     m_view.selectRows(selection);
-    // A list that cannot be packed says why; one that can, first what its pages would miss.
+    // A list that cannot be packed says why; one that can, what its pages would miss, which
+    // takes the whole line so that the first reference shows.
     const std::string references = budget.fits ? referenceSummary(m_files.rows()) : std::string();
-    m_view.showBudget(references.empty() ? budget.text : references + " \u00B7 " + budget.text);
+    m_view.showBudget(references.empty() ? budget.text : references);
 }
 
 bool PackerWindow::onSystemCommand(unsigned id)

@@ -65,7 +65,7 @@ std::string referenceSummary(std::span<const ListedFile> files)
                               " \"" + platform::escapeName(first.reference) + "\"";
     if (findings.size() == 1)
         return "1 reference would not be found: " + where;
-    return std::to_string(findings.size()) + " references would not be found, the first: " + where;
+    return std::to_string(findings.size()) + " references would not be found, the first " + where;
 }
 
 }  // namespace window

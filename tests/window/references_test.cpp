@@ -32,7 +32,7 @@ TEST_F(ReferenceSummary, CountsWhatWouldNotBeFoundAndNamesTheFirst)
     const std::vector<window::ListedFile> rows{
         {"pages", "index.htm"}, {"assets", "style.css"}, {"assets", "logo.gif"}};
     EXPECT_EQ(window::referenceSummary(rows),
-              "3 references would not be found, the first: index.htm:2 \"Logo.gif\"");
+              "3 references would not be found, the first index.htm:2 \"Logo.gif\"");
 
     write("pages/index.htm", "<img src=logo.gif><link href=style.css>");
     EXPECT_EQ(window::referenceSummary(rows),

@@ -430,9 +430,7 @@ TEST_F(WindowTest, TheBudgetLineNamesAReferenceThePagesWouldMiss)
         budget = controlText(dlg, res::IDC_BUDGET);
         driver::click(dlg, IDOK);
     });
-    EXPECT_EQ(budget,
-              L"1 reference would not be found: page.htm:1 \"Logo.gif\" \u00B7 2 of 15 files "
-              L"\u00B7 343 of 131,072 bytes \u00B7 130,729 left");
+    EXPECT_EQ(budget, L"1 reference would not be found: page.htm:1 \"Logo.gif\"");
 }
 
 TEST_F(WindowTest, ShowsTheTemplatesFontOrTheUiFontInItsPlaceAtThePointSizeTheTemplateNames)

@@ -146,9 +146,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         pickFiles(button(dlg, res::IDC_ADD_FILES), QDir::current().filePath("web"),
                   {QStringLiteral("page.htm"), QStringLiteral("logo.gif")});
-        QCOMPARE(budget(dlg), QString::fromUtf8("1 reference would not be found: page.htm:1 "
-                                                "\"Logo.gif\" \u00B7 2 of 15 files \u00B7 346 of "
-                                                "131,072 bytes \u00B7 130,726 left"));
+        QCOMPARE(budget(dlg), QStringLiteral("1 reference would not be found: page.htm:1 "
+                                             "\"Logo.gif\""));
         const BoxSeen box = readBoxDuring(
             [&] { QTest::mouseClick(button(dlg, res::IDC_MAKE_IMAGE), Qt::LeftButton); });
         QCOMPARE(box.text, QStringLiteral("Complete"));

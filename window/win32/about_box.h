@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/win32/resource_ids.h"
+#include "res/resource.h"
 #include "window/win32/template_dialog.h"
 
 // The box that names the product and its version; reached from the main window's system menu.

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "res/resource.h"
 #include "res/strings.h"
 #include "window/geometry.h"
 #include "window/win32/about_box.h"
-#include "window/win32/resource_ids.h"
 
 using platform::win32::widenText;
 

@@ -7,9 +7,9 @@
 
 #include "platform/win32.h"
 #include "res/dialog_template.h"
+#include "res/resource.h"
 #include "res/strings.h"
 #include "window/geometry.h"
-#include "window/win32/resource_ids.h"
 
 namespace window {
 
@@ -161,8 +161,8 @@ LRESULT CALLBACK followFocus(HWND button, UINT message, WPARAM wParam, LPARAM lP
     return result;
 }
 
-}  // namespace
-
+// The DLGTEMPLATEEX of `dialog` as the dialog manager reads it, in memory, naming the font
+// `fontFace` at the template's size.
 std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::wstring_view fontFace)
 {
     const auto [style, extendedStyle] = win32Styles(dialog.style);
@@ -190,6 +190,8 @@ std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::ws
         writeControl(writer, control);
     return writer.take();
 }
+
+}  // namespace
 
 std::wstring dialogFontFace(const res::DialogFont& font)
 {

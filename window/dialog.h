@@ -76,6 +76,8 @@ protected:
 
     virtual bool onSystemCommand(unsigned) { return false; }
 
+    DialogView& dialogView() noexcept { return m_view; }
+
 private:
     void OnOK();
     void OnCancel();

@@ -15,7 +15,7 @@ const HandlerEntry<PackerWindow> PackerWindow::kHandlerTable[] = {
     {res::IDC_MAKE_IMAGE, Notification::Clicked, &PackerWindow::OnMakeImage},
 };
 
-PackerWindow::PackerWindow(PackerView& view) : Dialog(view), m_view(view)
+PackerWindow::PackerWindow(DialogView& dialog, PackerView& view) : Dialog(dialog), m_view(view)
 {
     setHandlers<PackerWindow>(kHandlerTable);
 }
@@ -48,7 +48,7 @@ void PackerWindow::OnMakeImage()
     const std::string_view message =
         makeImage(m_files.rows(), m_files.outputFolder(), m_image, std::ref(progress));
     progress.finish();
-    m_view.showReport(messageReport(message));
+    dialogView().showReport(messageReport(message));
 }
 
 bool PackerWindow::onSystemCommand(unsigned id)

@@ -13,8 +13,8 @@
 
 namespace window {
 
-// What the main window's toolkit does for it.
-class PackerView : public DialogView {
+// What the main window's toolkit does for it, beyond what every dialog's does.
+class PackerView {
 public:
     // Lets the user pick files in the open-file dialog; nothing when it is cancelled or fails.
     virtual std::optional<PickedFiles> pickFiles() = 0;
@@ -36,7 +36,8 @@ protected:
 // a build allocates no image memory.
 class PackerWindow : public Dialog {
 public:
-    explicit PackerWindow(PackerView& view);
+    // `dialog` and `view` are the toolkit's window, as the one and the other.
+    PackerWindow(DialogView& dialog, PackerView& view);
 
     const FileList& files() const noexcept { return m_files; }
 

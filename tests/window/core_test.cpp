@@ -38,7 +38,7 @@ struct Shown {
 
 // A main window without a toolkit: it hands out the picks queued in `picks` and records the
 // rows, the bar and the boxes the core asks for.
-class RecordingView : public window::PackerView {
+class RecordingView : public window::PackerView, public window::DialogView {
 public:
     std::vector<std::optional<window::PickedFiles>> picks;
     std::vector<std::string> rows;
@@ -263,7 +263,7 @@ TEST(Dialog, HelpSaysItCannotBeLaunched)
 class PackerWindowTest : public TempFolderTest {
 protected:
     RecordingView m_view;
-    window::PackerWindow m_window{m_view};
+    window::PackerWindow m_window{m_view, m_view};
 
     void click(int id) { EXPECT_TRUE(m_window.command(id, window::Notification::Clicked)); }
 };

@@ -19,7 +19,6 @@
 #include "res/resource.h"
 #include "res/strings.h"
 #include "support.h"
-#include "window/win32/about_box.h"
 #include "window/win32/packer_dlg.h"
 #include "window/win32/template_dialog.h"
 

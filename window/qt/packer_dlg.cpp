@@ -18,7 +18,6 @@
 
 #include "res/resource.h"
 #include "window/geometry.h"
-#include "window/qt/about_box.h"
 
 namespace {
 
@@ -95,8 +94,8 @@ CPackerDlg::CPackerDlg(QWidget* owner)
 
 void CPackerDlg::initDialog()
 {
-    window::bindControl(*this, res::IDC_PROGRESS, m_progress);
-    window::bindControl(*this, res::IDC_FILE_LIST, m_fileList);
+    m_progress = qobject_cast<QProgressBar*>(control(res::IDC_PROGRESS));
+    m_fileList = qobject_cast<QTreeWidget*>(control(res::IDC_FILE_LIST));
 
     if (QMenu* menu = systemMenu()) {
         const QString about = window::loadString(res::IDS_ABOUT_MENU);

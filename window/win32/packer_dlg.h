@@ -2,8 +2,21 @@
 
 #include <windows.h>
 
+#include "res/resource.h"
 #include "window/packer_window.h"
 #include "window/win32/template_dialog.h"
+
+// The box that names the product and its version; reached from the main window's system menu.
+class CAboutBox : public window::TemplateDialog {
+public:
+    explicit CAboutBox(HWND owner) : TemplateDialog(res::IDD_ABOUT, owner) {}
+
+protected:
+    window::Dialog& core() override { return m_core; }
+
+private:
+    window::Dialog m_core{*this};
+};
 
 // The main window on Win32: the list of files to pack, the progress bar, and the buttons that
 // add files, make the image and end the program. Enter presses the default button ("Exit"
@@ -20,19 +33,21 @@ protected:
     HICON queryDragIcon() override { return m_hIcon; }
 
 private:
+    // The explorer-style open-file dialog, with the platform's default title and no filter. Its
+    // result has room for the folder and all the name box takes, and for any selection made in
+    // the list; a selection the dialog still reports too long for it makes the dialog open
+    // again, in the same folder, with room enough.
     std::optional<window::PickedFiles> pickFiles() override;
     void insertRow(std::size_t row, std::string_view text) override;
     void setProgress(int position) override;
     void paintProgress() override;
     void showAbout() override;
-    void endDialog(int result) override { TemplateDialog::endDialog(result); }
-    void showReport(const window::Report& report) override { TemplateDialog::showReport(report); }
 
     // Gives the list its one column, as wide as the list's client area is now; the width is
     // never changed.
     void InitFileListColumn();
 
-    window::PackerWindow m_core{*this};
+    window::PackerWindow m_core{*this, *this};
     HWND m_progress = nullptr;
     HWND m_fileList = nullptr;
     HICON m_hIcon = nullptr;

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cassert>
 #include <cstdint>
 
 #include "platform/win32.h"
@@ -275,12 +274,6 @@ void TemplateDialog::endDialog(int result)
 void TemplateDialog::showReport(const Report& report)
 {
     window::showReport(m_hwnd, report);
-}
-
-void TemplateDialog::bindControl(int id, HWND& wrapper) const
-{
-    wrapper = GetDlgItem(m_hwnd, id);
-    assert(wrapper && "no control of that id");
 }
 
 INT_PTR CALLBACK TemplateDialog::dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

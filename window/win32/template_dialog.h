@@ -67,9 +67,6 @@ protected:
     void endDialog(int result) override;
     void showReport(const Report& report) override;
 
-    // Points `wrapper` at control `id`, which must exist.
-    void bindControl(int id, HWND& wrapper) const;
-
     // The names screen readers announce for controls nothing visible names; an icon is named
     // after the product.
     AccessibleNames m_names;

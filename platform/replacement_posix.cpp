@@ -514,12 +514,12 @@ void FileReplacement::nameForRename()
     const auto make = [&](const char* name) {
         return ::linkat(AT_FDCWD, link.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
     };
-    // Held until the file is closed: the mark of a live process at the slot.
-    if (::flock(descriptor(m_file.m_handle), LOCK_EX) != 0)
-        fail(errno, m_target);
+    // Held until the file is closed: the mark of a live process at the slot. Where the file
+    // system has no locks, the slot is not used at all.
+    const bool locked = ::flock(descriptor(m_file.m_handle), LOCK_EX) == 0;
     const std::string slot = slotName();
     bool swept = false;
-    for (int wait = 0; wait < 5000; ++wait) {
+    for (int wait = 0; locked && wait < 5000; ++wait) {
         // Guarded before it exists: a signal between the two finds nothing of ours to remove.
         guardTemporary(folder, slot.c_str());
         if (make(slot.c_str())) {

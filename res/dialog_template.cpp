@@ -20,6 +20,8 @@ constexpr ControlTemplate kMainControls[] = {
      kPushButton | kTabStop},
     {IDC_ADD_FILES, ControlClass::Button, "Add Files", 0, 182, 20, 50, 14, kPushButton | kTabStop},
     {IDC_PROGRESS, ControlClass::ProgressBar, "Progress1", 0, 7, 130, 225, 14, kSmooth | kBorder},
+    // The budget line: read, not reached with Tab; the window grew by its height to hold it.
+    {IDC_BUDGET, ControlClass::Static, "", 0, 7, 148, 225, 8, kLeft | kNoPrefix | kPathEllipsis},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -33,7 +35,7 @@ constexpr ControlTemplate kAboutControls[] = {
 constexpr DialogTemplate kTemplates[] = {
     {IDD_ABOUT, "About Quorvane", 0, 0, 235, 55, kDialogFont,
      kPopup | kCaption | kSysMenu | kModalFrame | kSetFont, false, kAboutControls},
-    {IDD_MAIN, "Quorvane", 0, 0, 239, 151, kDialogFont,
+    {IDD_MAIN, "Quorvane", 0, 0, 239, 159, kDialogFont,
      kPopup | kVisible | kCaption | kSysMenu | kModalFrame | kSetFont | kAppWindow, true,
      kMainControls},
 };

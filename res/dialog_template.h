@@ -36,6 +36,7 @@ enum Style : std::uint32_t {
     kIcon = 1u << 14,           // a static that shows an icon
     kLeft = 1u << 15,           // left-aligned text, wrapped at the control's width
     kNoPrefix = 1u << 16,       // "&" stands for itself, not for an access key
+    kPathEllipsis = 1u << 17,   // one line; a text too long loses the middle of a path to "..."
 };
 
 struct ControlTemplate {

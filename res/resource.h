@@ -27,6 +27,16 @@ inline constexpr int IDC_FILE_LIST = 1001;
 inline constexpr int IDC_MAKE_IMAGE = 1002;
 inline constexpr int IDC_ADD_FILES = 1003;
 inline constexpr int IDC_PROGRESS = 1004;
+inline constexpr int IDC_BUDGET = 1005;
+
+// The file list's commands: its context menu's entries and the keys that do the same.
+inline constexpr int IDM_REMOVE = 2001;
+inline constexpr int IDM_MOVE_UP = 2002;
+inline constexpr int IDM_MOVE_DOWN = 2003;
+inline constexpr int IDM_CLEAR_LIST = 2004;
+inline constexpr int IDM_OPEN_LIST = 2005;
+inline constexpr int IDM_SAVE_LIST = 2006;
+inline constexpr int IDM_SELECT_ALL = 2007;
 
 // A system-menu command; the low four bits of such commands are the platform's, not ours.
 inline constexpr unsigned IDM_ABOUT = 0x0010;

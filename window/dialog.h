@@ -76,8 +76,6 @@ protected:
 
     virtual bool onSystemCommand(unsigned) { return false; }
 
-    DialogView& dialogView() noexcept { return m_view; }
-
 private:
     void OnOK();
     void OnCancel();

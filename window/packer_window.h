@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/layout.h"
 #include "window/dialog.h"
@@ -13,13 +16,39 @@
 
 namespace window {
 
-// What the main window's toolkit does for it, beyond what every dialog's does.
-class PackerView {
+// One row of the list as the window shows it: "/" and the bare name, the file's size in bytes
+// (empty when it is not there) and why it cannot be packed (empty when it can), for its mark
+// and its tooltip.
+struct ShownRow {
+    std::string text;
+    std::string size;
+    std::string problem;
+    bool operator==(const ShownRow&) const = default;
+};
+
+// One entry of the list's context menu: a command, or a separator (command 0).
+struct MenuEntry {
+    int command;
+    std::string_view text;
+    bool enabled;
+};
+
+// What the main window's toolkit does for it.
+class PackerView : public DialogView {
 public:
     // Lets the user pick files in the open-file dialog; nothing when it is cancelled or fails.
     virtual std::optional<PickedFiles> pickFiles() = 0;
-    // Shows `text` as list row `row`, which is new: rows after it move down.
-    virtual void insertRow(std::size_t row, std::string_view text) = 0;
+    // Lets the user pick a list file to open, or a name to save the list as; nothing when it
+    // is cancelled.
+    virtual std::optional<std::string> pickListToOpen() = 0;
+    virtual std::optional<std::string> pickListToSave() = 0;
+    // Shows `rows` as the list, in place of what it showed.
+    virtual void showRows(std::span<const ShownRow> rows) = 0;
+    // The selected rows, ascending; and selects exactly `rows`, the first of them current.
+    virtual Selection selectedRows() = 0;
+    virtual void selectRows(const Selection& rows) = 0;
+    // Shows `text` in the budget line.
+    virtual void showBudget(std::string_view text) = 0;
     // Sets the bar's new position, 0 to 100, without painting it.
     virtual void setProgress(int position) = 0;
     // Paints the bar now, though the command holds the thread.
@@ -31,15 +60,17 @@ protected:
     ~PackerView() = default;
 };
 
-// The main window, whatever toolkit draws it: the file list, the Add Files and Make Image
-// commands, the About entry of the window menu, and the image buffer every build fills, so that
-// a build allocates no image memory.
+// The main window, whatever toolkit draws it: the file list and its edits, the budget line, the
+// Add Files and Make Image commands, list files, dropped files, the About entry of the window
+// menu, and the image buffer every build fills, so that a build allocates no image memory.
 class PackerWindow : public Dialog {
 public:
-    // `dialog` and `view` are the toolkit's window, as the one and the other.
-    PackerWindow(DialogView& dialog, PackerView& view);
+    explicit PackerWindow(PackerView& view);
 
     const FileList& files() const noexcept { return m_files; }
+
+    // Shows the empty list and its budget; call once the view's controls exist.
+    void start();
 
     // Appends a row for each file of `picked`, as a pick in the file dialog does.
     void addFiles(const PickedFiles& picked);
@@ -48,14 +79,40 @@ public:
     // directory and the one a.bin goes to, and each row is read from its own folder.
     void OnAddFiles();
     // Packs the listed files into a.bin, moving the progress bar as the image is written, and
-    // tells the user how it ended.
+    // tells the user how it ended; the budget line names what was written.
     void OnMakeImage();
+    // The list's commands, on the selected rows: Delete, Alt+Up, Alt+Down and Ctrl+A do the
+    // same as the menu's entries.
+    void OnRemove();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnClearList();
+    void OnSelectAll();
+    // Replaces the list by the files a list file names; missing ones are listed and marked.
+    // The list's folder takes the next a.bin.
+    void OnOpenList();
+    // Writes the list to a list file, the paths below its folder relative to it.
+    void OnSaveList();
+
+    // Files dropped on the window, as full paths: each regular file is added as if picked with
+    // Add Files, in the order given and read from its own folder; anything else is left out,
+    // and the budget line says how many were and why.
+    void dropFiles(std::span<const std::string> paths);
+
+    // The list's context menu, each entry enabled where it can act on the selection.
+    std::vector<MenuEntry> listMenu();
+    // Runs the context menu's entry `command` (About Quorvane included).
+    void menuChosen(int command);
 
 protected:
     bool onSystemCommand(unsigned id) override;
 
 private:
     static const HandlerEntry<PackerWindow> kHandlerTable[];
+
+    // Shows the rows and the budget, every file looked at on disk again; `selection` is
+    // selected afterwards. Returns the budget line's text.
+    void refresh(const Selection& selection = {});
 
     PackerView& m_view;
     FileList m_files;

@@ -38,10 +38,14 @@ struct Shown {
 
 // A main window without a toolkit: it hands out the picks queued in `picks` and records the
 // rows, the bar and the boxes the core asks for.
-class RecordingView : public window::PackerView, public window::DialogView {
+class RecordingView : public window::PackerView {
 public:
     std::vector<std::optional<window::PickedFiles>> picks;
     std::vector<std::string> rows;
+    std::vector<window::ShownRow> shownRows;
+    window::Selection selection;
+    std::string budget;
+    std::vector<std::optional<std::string>> lists;  // what the list pickers hand out, in turn
     std::vector<Shown> reports;
     std::vector<int> ended;
     std::vector<int> positions;  // every position set
@@ -57,9 +61,25 @@ public:
         picks.erase(picks.begin());
         return pick;
     }
-    void insertRow(std::size_t row, std::string_view text) override
+    std::optional<std::string> pickListToOpen() override { return takeList(); }
+    std::optional<std::string> pickListToSave() override { return takeList(); }
+    void showRows(std::span<const window::ShownRow> shown) override
     {
-        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(row), std::string(text));
+        rows.clear();
+        shownRows.assign(shown.begin(), shown.end());
+        for (const window::ShownRow& row : shown)
+            rows.push_back(row.text);
+    }
+    window::Selection selectedRows() override { return selection; }
+    void selectRows(const window::Selection& selected) override { selection = selected; }
+    void showBudget(std::string_view text) override { budget = text; }
+    std::optional<std::string> takeList()
+    {
+        if (lists.empty())
+            return std::nullopt;
+        std::optional<std::string> list = lists.front();
+        lists.erase(lists.begin());
+        return list;
     }
     void setProgress(int position) override { positions.push_back(position); }
     void paintProgress() override { painted.push_back(positions.empty() ? -1 : positions.back()); }
@@ -263,7 +283,7 @@ TEST(Dialog, HelpSaysItCannotBeLaunched)
 class PackerWindowTest : public TempFolderTest {
 protected:
     RecordingView m_view;
-    window::PackerWindow m_window{m_view, m_view};
+    window::PackerWindow m_window{m_view};
 
     void click(int id) { EXPECT_TRUE(m_window.command(id, window::Notification::Clicked)); }
 };
@@ -318,6 +338,157 @@ TEST_F(PackerWindowTest, AMissingFileEndsMakeImageWithItsReportAndTheWindowGoesO
     EXPECT_FALSE(std::filesystem::exists("a.bin"));
     click(res::IDOK);
     EXPECT_EQ(m_view.ended, std::vector<int>{res::IDOK});
+}
+
+// --- the list's budget, edits, list files and drops
+
+const std::string kEmptyBudget = "0 of 15 files \u00B7 320 of 131,072 bytes \u00B7 130,752 left";
+
+TEST_F(PackerWindowTest, TheBudgetLineAndSizesFollowEveryChange)
+{
+    m_window.start();
+    EXPECT_EQ(m_view.budget, kEmptyBudget);
+    writeFile("index.htm", pattern(1000, 1));
+    writeFile("logo.gif", pattern(200, 2));
+    m_view.picks = {window::PickedFiles{absolute(""), {"index.htm", "logo.gif", "gone.htm"}}};
+    click(res::IDC_ADD_FILES);
+    EXPECT_EQ(m_view.budget, "gone.htm was not found");
+    EXPECT_EQ(m_view.shownRows, (std::vector<window::ShownRow>{{"/index.htm", "1,000", ""},
+                                                               {"/logo.gif", "200", ""},
+                                                               {"/gone.htm", "", "Not found"}}));
+    m_view.selection = {2};
+    click(res::IDM_REMOVE);
+    EXPECT_EQ(m_view.budget, "2 of 15 files \u00B7 1,520 of 131,072 bytes \u00B7 129,552 left");
+    // A file taken away on disk is found missing at the next change.
+    std::filesystem::remove("logo.gif");
+    m_view.selection = {0};
+    click(res::IDM_MOVE_DOWN);
+    EXPECT_EQ(m_view.rows, (std::vector<std::string>{"/logo.gif", "/index.htm"}));
+    EXPECT_EQ(m_view.selection, window::Selection{1});
+    EXPECT_EQ(m_view.budget, "logo.gif was not found");
+    click(res::IDM_CLEAR_LIST);
+    EXPECT_TRUE(m_view.rows.empty());
+    EXPECT_EQ(m_view.budget, kEmptyBudget);
+    EXPECT_TRUE(m_view.reports.empty());
+}
+
+TEST_F(PackerWindowTest, DeleteThenMakeImageWritesTheImageOfTheRemainingFiles)
+{
+    writeFile("index.htm", fromHex("3c 70 3e"));
+    writeFile("typo.htm", fromHex("00 01 02 03"));
+    writeFile("logo.gif", fromHex("47 49 46"));
+    m_view.picks = {window::PickedFiles{absolute(""), {"typo.htm", "index.htm", "logo.gif"}}};
+    click(res::IDC_ADD_FILES);
+    m_view.selection = {0};
+    click(res::IDM_REMOVE);
+    EXPECT_EQ(m_view.selection, window::Selection{0});
+    click(res::IDC_MAKE_IMAGE);
+    EXPECT_EQ(m_view.reports,
+              (std::vector<Shown>{{"Complete", Icon::Exclamation, Modality::Application}}));
+    const Bytes expected = fromHex(
+        "00 00 01 46 | 02 00 00 00 | 46 01 00 00 | 20 20 20 20 20 20 20 20 20 20 20 20"
+        "| 40 01 00 00 03 00 00 00 69 6E 64 65 78 2E 68 74 6D 00 20 20"
+        "| 43 01 00 00 03 00 00 00 6C 6F 67 6F 2E 67 69 66 00 20 20 20");
+    const Bytes file = readFile("a.bin");
+    ASSERT_EQ(file.size(), 4u + 320 + 6);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(Bytes(file.end() - 6, file.end()), fromHex("3c 70 3e 47 49 46"));
+    EXPECT_EQ(m_view.budget, "Wrote " + absolute("a.bin") + ", 330 bytes");
+}
+
+TEST_F(PackerWindowTest, TheContextMenuEnablesWhatCanAct)
+{
+    const auto enabled = [&] {
+        std::string flags;
+        for (const window::MenuEntry& entry : m_window.listMenu())
+            flags += entry.command == 0 ? '|' : entry.enabled ? '1' : '0';
+        return flags;
+    };
+    // Remove, Move Up, Move Down, Clear List, Open List, Save List | About.
+    EXPECT_EQ(enabled(), "000010|1");
+    m_view.picks = {window::PickedFiles{absolute(""), {"a.htm", "b.htm", "c.htm"}}};
+    click(res::IDC_ADD_FILES);
+    EXPECT_EQ(enabled(), "000111|1");
+    m_view.selection = {0};
+    EXPECT_EQ(enabled(), "101111|1");
+    m_view.selection = {1};
+    EXPECT_EQ(enabled(), "111111|1");
+    m_view.selection = {2};
+    EXPECT_EQ(enabled(), "110111|1");
+    click(res::IDM_SELECT_ALL);
+    EXPECT_EQ(m_view.selection, (window::Selection{0, 1, 2}));
+    EXPECT_EQ(enabled(), "100111|1");
+    const std::vector<window::MenuEntry> menu = m_window.listMenu();
+    EXPECT_EQ(menu.back().text, "&About Quorvane...");
+    m_window.menuChosen(menu.back().command);
+    EXPECT_EQ(m_view.aboutBoxes, 1);
+    m_window.menuChosen(res::IDM_REMOVE);
+    EXPECT_TRUE(m_view.rows.empty());
+}
+
+TEST_F(PackerWindowTest, SaveListThenOpenListGivesTheSameRows)
+{
+    std::filesystem::create_directories("site/img");
+    writeFile("site/index.htm", pattern(10, 1));
+    writeFile("site/img/logo.gif", pattern(20, 2));
+    writeFile("other.css", pattern(30, 3));
+    m_view.picks = {window::PickedFiles{absolute("site"), {"index.htm"}},
+                    window::PickedFiles{absolute("site/img"), {"logo.gif"}},
+                    window::PickedFiles{absolute(""), {"other.css"}}};
+    for (int i = 0; i < 3; ++i)
+        click(res::IDC_ADD_FILES);
+    const std::string list = absolute("site/web.txt");
+    m_view.lists = {list, std::nullopt, list};
+    click(res::IDM_SAVE_LIST);
+    const Bytes text = readFile("site/web.txt");
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "index.htm\nimg/logo.gif\n" + absolute("other.css") + "\n");
+    click(res::IDM_CLEAR_LIST);
+    click(res::IDM_OPEN_LIST);  // cancelled
+    EXPECT_TRUE(m_view.rows.empty());
+    std::filesystem::remove("other.css");
+    click(res::IDM_OPEN_LIST);
+    EXPECT_EQ(m_view.rows, (std::vector<std::string>{"/index.htm", "/logo.gif", "/other.css"}));
+    EXPECT_EQ(m_view.shownRows[2].problem, "Not found");
+    EXPECT_EQ(m_window.files()[1].folder, absolute("site/img"));
+    // The next image goes beside the list.
+    EXPECT_EQ(m_window.files().outputFolder(), absolute("site"));
+    EXPECT_TRUE(m_view.reports.empty());
+}
+
+TEST_F(PackerWindowTest, ABadListIsRefusedWithItsLineAndTheListStays)
+{
+    writeFile("bad.txt", fromHex("61 2E 68 74 6D 0A 62 E9 2E 68 74 6D 0A"));
+    m_view.picks = {window::PickedFiles{absolute(""), {"kept.htm"}}};
+    click(res::IDC_ADD_FILES);
+    m_view.lists = {absolute("bad.txt"), absolute("missing.txt")};
+    click(res::IDM_OPEN_LIST);
+    click(res::IDM_OPEN_LIST);
+    ASSERT_EQ(m_view.reports.size(), 2u);
+    EXPECT_EQ(m_view.reports[0], (Shown{absolute("bad.txt") + ": line 2 is not UTF-8",
+                                        Icon::Exclamation, Modality::Application}));
+    EXPECT_EQ(m_view.reports[1].icon, Icon::Stop);
+    EXPECT_EQ(m_view.reports[1].text, absolute("missing.txt") + " was not found.");
+    EXPECT_EQ(m_view.rows, std::vector<std::string>{"/kept.htm"});
+}
+
+TEST_F(PackerWindowTest, DroppedFilesAreAddedAndTheRestLeftOutAndCounted)
+{
+    std::filesystem::create_directories("a/img");
+    std::filesystem::create_directories("b");
+    writeFile("a/index.htm", pattern(10, 1));
+    writeFile("b/logo.gif", pattern(20, 2));
+    const std::vector<std::string> dropped{absolute("a/index.htm"), absolute("a/img"),
+                                           absolute("b/logo.gif"), absolute("b/gone.htm")};
+    m_window.dropFiles(dropped);
+    EXPECT_EQ(m_view.rows, (std::vector<std::string>{"/index.htm", "/logo.gif"}));
+    EXPECT_EQ(m_window.files()[0].folder, absolute("a"));
+    EXPECT_EQ(m_window.files()[1].folder, absolute("b"));
+    EXPECT_EQ(m_view.budget, "Left out 2 of 4 dropped, not regular files: img, gone.htm");
+    // The next change shows the budget again.
+    writeFile("a/style.css", pattern(30, 3));
+    m_window.dropFiles(std::vector<std::string>{absolute("a/style.css")});
+    EXPECT_EQ(m_view.budget, "3 of 15 files \u00B7 380 of 131,072 bytes \u00B7 130,692 left");
 }
 
 TEST_F(PackerWindowTest, TheWindowMenusAboutEntryOpensTheAboutBoxWhateverItsLowBits)

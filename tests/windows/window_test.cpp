@@ -1,3 +1,4 @@
+#include <shlobj.h>
 #include <windows.h>
 
 #include <commctrl.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,6 +74,27 @@ std::vector<std::wstring> listTexts(HWND list)
     return texts;
 }
 
+// The image of index.htm (100 bytes from 0x41) and logo.gif (200 bytes from 0x80), as the
+// window's Make Image writes it.
+std::vector<std::uint8_t> twoFilesImage()
+{
+    constexpr std::uint8_t kHeader[] = {
+        0x00, 0x00, 0x02, 0x6C,  // 620 bytes of image follow
+        0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+        0x20, 0x20, 0x20, 0x20, 0x20, 0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 'i',  'n',
+        'd',  'e',  'x',  '.',  'h',  't',  'm',  0x00, 0x20, 0x20, 0xA4, 0x01, 0x00, 0x00, 0xC8,
+        0x00, 0x00, 0x00, 'l',  'o',  'g',  'o',  '.',  'g',  'i',  'f',  0x00, 0x20, 0x20, 0x20,
+    };
+    // The prefix and the 320 bytes of header and directory, then the two files' bytes.
+    std::vector<std::uint8_t> expected(4 + 320 + 100 + 200, 0x20);
+    std::copy(std::begin(kHeader), std::end(kHeader), expected.begin());
+    for (int i = 0; i < 100; ++i)
+        expected[4 + 320 + i] = static_cast<std::uint8_t>(0x41 + i);
+    for (int i = 0; i < 200; ++i)
+        expected[4 + 320 + 100 + i] = static_cast<std::uint8_t>(0x80 + i);
+    return expected;
+}
+
 HICON systemIcon(LPCWSTR id)
 {
     return LoadIconW(nullptr, id);
@@ -118,7 +141,7 @@ protected:
 TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLast)
 {
     RECT listClient{}, column{}, window{}, work{};
-    int columns = 0;
+    int columns = 0, sizeColumn = 0;
     wchar_t heading[64] = {};
     LRESULT position = -1;
     std::wstring lastMenuText;
@@ -138,6 +161,7 @@ TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLas
         col.cchTextMax = 64;
         SendMessageW(fileList, LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
         column.right = col.cx;
+        sizeColumn = static_cast<int>(SendMessageW(fileList, LVM_GETCOLUMNWIDTH, 1, 0));
         itemCount = static_cast<int>(SendMessageW(fileList, LVM_GETITEMCOUNT, 0, 0));
         position = SendMessageW(GetDlgItem(dlg, res::IDC_PROGRESS), PBM_GETPOS, 0, 0);
 
@@ -169,9 +193,10 @@ TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLas
     });
 
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(columns, 1);
+    // "Selected Files" and "Size", together as wide as the list.
+    EXPECT_EQ(columns, 2);
     EXPECT_STREQ(heading, L"Selected Files");
-    EXPECT_EQ(column.right, listClient.right - listClient.left);
+    EXPECT_EQ(column.right + sizeColumn, listClient.right - listClient.left);
     EXPECT_EQ(itemCount, 0);
     EXPECT_EQ(position, 0);
     EXPECT_EQ(lastMenuText, L"&About Quorvane...");
@@ -187,6 +212,112 @@ TEST_F(WindowTest, OpensCentredWithAnEmptyListUnderOneHeadingAndTheAboutEntryLas
     EXPECT_EQ(list.bottom - list.top, expectedSize.bottom);
     EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 1);
     EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 1);
+}
+
+// --- the list a user fixes: the budget line, Delete, drops
+
+std::wstring controlText(HWND dlg, int id)
+{
+    wchar_t text[512] = {};
+    GetDlgItemTextW(dlg, id, text, 512);
+    return text;
+}
+
+// An HDROP as the shell hands one to the window a file is dropped on: the paths, each ended by
+// a zero and the list by another.
+HDROP makeDrop(const std::vector<std::wstring>& paths)
+{
+    std::wstring names;
+    for (const std::wstring& path : paths)
+        names += path + L'\0';
+    names += L'\0';
+    const std::size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST_F(WindowTest, TheBudgetLineIsATextUnderTheBarThatTabSkips)
+{
+    std::wstring text;
+    LONG style = 0;
+    RECT bar{}, line{};
+    runWindow([&](HWND dlg) {
+        HWND budget = GetDlgItem(dlg, res::IDC_BUDGET);
+        text = controlText(dlg, res::IDC_BUDGET);
+        style = GetWindowLongW(budget, GWL_STYLE);
+        GetWindowRect(GetDlgItem(dlg, res::IDC_PROGRESS), &bar);
+        GetWindowRect(budget, &line);
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(text, L"0 of 15 files \u00B7 320 of 131,072 bytes \u00B7 130,752 left");
+    EXPECT_FALSE(style & WS_TABSTOP);
+    EXPECT_GT(line.top, bar.bottom);
+    EXPECT_EQ(line.left, bar.left);
+    EXPECT_EQ(line.right, bar.right);
+}
+
+TEST_F(WindowTest, DeleteThenMakeImageWritesTheRemainingFiles)
+{
+    writeFile(m_folder / L"other" / L"index.htm", 100, 0x41);
+    writeFile(m_folder / L"other" / L"typo.htm", 50, 0x10);
+    writeFile(m_folder / L"other" / L"logo.gif", 200, 0x80);
+    std::vector<std::wstring> listed;
+    std::wstring before, after;
+    driver::MessageBoxSeen box;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(
+            dlg, {(m_folder / L"other").wstring(), L"\"index.htm\" \"typo.htm\" \"logo.gif\""});
+        before = controlText(dlg, res::IDC_BUDGET);
+        HWND list = GetDlgItem(dlg, res::IDC_FILE_LIST);
+        PostMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+        for (int i = 0; i < 500 && driver::focusOf(dlg) != list; ++i)
+            Sleep(10);
+        LVITEMW state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+        driver::pressKey(dlg, VK_DELETE);
+        for (int i = 0; i < 500 && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != 2; ++i)
+            Sleep(10);
+        listed = listTexts(list);
+        driver::click(dlg, res::IDC_MAKE_IMAGE);
+        box = driver::answerMessageBox();
+        after = controlText(dlg, res::IDC_BUDGET);
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(before, L"3 of 15 files \u00B7 670 of 131,072 bytes \u00B7 130,402 left");
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"/index.htm", L"/logo.gif"}));
+    EXPECT_EQ(box.text, L"Complete");
+    EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), twoFilesImage());
+    EXPECT_EQ(after, L"Wrote " + (m_folder / L"other" / L"a.bin").wstring() + L", 624 bytes");
+}
+
+TEST_F(WindowTest, DroppedFilesAreAddedAndAFolderIsLeftOut)
+{
+    writeFile(m_folder / L"other" / L"index.htm", 100, 0x41);
+    writeFile(m_folder / L"logo.gif", 200, 0x80);
+    std::vector<std::wstring> listed;
+    std::wstring budget;
+    runWindow([&](HWND dlg) {
+        PostMessageW(dlg, WM_DROPFILES,
+                     reinterpret_cast<WPARAM>(makeDrop(
+                         {(m_folder / L"other" / L"index.htm").wstring(),
+                          (m_folder / L"other").wstring(), (m_folder / L"logo.gif").wstring()})),
+                     0);
+        HWND list = GetDlgItem(dlg, res::IDC_FILE_LIST);
+        for (int i = 0; i < 500 && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != 2; ++i)
+            Sleep(10);
+        listed = listTexts(list);
+        budget = controlText(dlg, res::IDC_BUDGET);
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"/index.htm", L"/logo.gif"}));
+    EXPECT_EQ(budget, L"Left out 1 of 3 dropped, not regular files: other");
 }
 
 TEST_F(WindowTest, ShowsTheTemplatesFontOrTheUiFontInItsPlaceAtThePointSizeTheTemplateNames)
@@ -313,19 +444,7 @@ TEST_F(WindowTest, AddFilesListsTypedNamesAndMakeImageWritesTheImage)
     EXPECT_EQ(box.owner, window);
     EXPECT_EQ(position, 100);
 
-    std::vector<std::uint8_t> expected = {
-        0x00, 0x00, 0x02, 0x6C,  // 620 bytes of image follow
-        0x02, 0x00, 0x00, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
-        0x20, 0x20, 0x20, 0x20, 0x20, 0x40, 0x01, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 'i',  'n',
-        'd',  'e',  'x',  '.',  'h',  't',  'm',  0x00, 0x20, 0x20, 0xA4, 0x01, 0x00, 0x00, 0xC8,
-        0x00, 0x00, 0x00, 'l',  'o',  'g',  'o',  '.',  'g',  'i',  'f',  0x00, 0x20, 0x20, 0x20,
-    };
-    expected.resize(4 + 320, 0x20);
-    for (int i = 0; i < 100; ++i)
-        expected.push_back(static_cast<std::uint8_t>(0x41 + i));
-    for (int i = 0; i < 200; ++i)
-        expected.push_back(static_cast<std::uint8_t>(0x80 + i));
-    EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), expected);
+    EXPECT_EQ(fileBytes(m_folder / L"other" / L"a.bin"), twoFilesImage());
 }
 
 TEST_F(WindowTest, ASelectionManyTimesLongerThanTheFirstResultBufferIsListedWhole)
@@ -517,7 +636,8 @@ TEST_F(WindowTest, TheSystemMenuOpensTheAboutBoxCentredOverTheWindow)
 
 // The name a screen reader gets for `control`, asked as a screen reader asks, from another
 // thread than the window's.
-std::wstring accessibleName(HWND control)
+// What a screen reader reads for `control`: its name, or with `description` its description.
+std::wstring accessibleText(HWND control, bool description = false)
 {
     IAccessible* accessible = nullptr;
     if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
@@ -526,13 +646,20 @@ std::wstring accessibleName(HWND control)
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
+    BSTR text = nullptr;
     std::wstring result;
-    if (SUCCEEDED(accessible->get_accName(self, &name)) && name)
-        result = name;
-    SysFreeString(name);
+    const HRESULT got = description ? accessible->get_accDescription(self, &text)
+                                    : accessible->get_accName(self, &text);
+    if (SUCCEEDED(got) && text)
+        result = text;
+    SysFreeString(text);
     accessible->Release();
     return result;
+}
+
+std::wstring accessibleName(HWND control)
+{
+    return accessibleText(control);
 }
 
 // Whether this system keeps the names that programs give their controls.
@@ -555,7 +682,7 @@ bool systemKeepsControlNames()
     return kept;
 }
 
-TEST_F(WindowTest, TheListTheBarAndTheAboutBoxsIconHaveAccessibleNames)
+TEST_F(WindowTest, TheListTheBarTheBudgetLineAndTheAboutBoxsIconHaveAccessibleNames)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const bool kept = systemKeepsControlNames();
@@ -563,11 +690,13 @@ TEST_F(WindowTest, TheListTheBarAndTheAboutBoxsIconHaveAccessibleNames)
     if (!kept)
         GTEST_SKIP() << "this system keeps no names given to controls: wine 8's oleacc does not "
                         "implement IAccPropServices::SetHwndPropStr";
-    std::wstring list, bar, icon;
+    std::wstring list, bar, icon, budget, budgetSays;
     runWindow([&](HWND dlg) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         list = accessibleName(GetDlgItem(dlg, res::IDC_FILE_LIST));
         bar = accessibleName(GetDlgItem(dlg, res::IDC_PROGRESS));
+        budget = accessibleName(GetDlgItem(dlg, res::IDC_BUDGET));
+        budgetSays = accessibleText(GetDlgItem(dlg, res::IDC_BUDGET), true);
         PostMessageW(dlg, WM_SYSCOMMAND, res::IDM_ABOUT, 0);
         if (HWND box = driver::waitForWindow(L"#32770", L"About Quorvane", dlg)) {
             for (HWND child = GetWindow(box, GW_CHILD); child;
@@ -584,6 +713,8 @@ TEST_F(WindowTest, TheListTheBarAndTheAboutBoxsIconHaveAccessibleNames)
     EXPECT_EQ(list, L"Selected Files");
     EXPECT_EQ(bar, L"Progress");
     EXPECT_EQ(icon, L"Quorvane");
+    EXPECT_EQ(budget, L"Budget");
+    EXPECT_EQ(budgetSays, L"0 of 15 files \u00B7 320 of 131,072 bytes \u00B7 130,752 left");
 }
 
 TEST_F(WindowTest, F1SaysHelpCannotBeLaunchedInTheWindowAndInTheAboutBox)

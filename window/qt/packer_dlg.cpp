@@ -1,17 +1,25 @@
 #include "window/qt/packer_dlg.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -22,6 +30,13 @@
 namespace {
 
 constexpr int kIconSize = 32;
+// The Size column's width, in dialog units across.
+constexpr int kSizeColumnWidth = 40;
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // The open-file dialog of Add Files: Qt's own dialog, the same on every desktop, with its
 // default title, no file-type filter, opening in the current directory. Any number of files
@@ -96,6 +111,7 @@ void CPackerDlg::initDialog()
 {
     m_progress = qobject_cast<QProgressBar*>(control(res::IDC_PROGRESS));
     m_fileList = qobject_cast<QTreeWidget*>(control(res::IDC_FILE_LIST));
+    m_budget = qobject_cast<QLabel*>(control(res::IDC_BUDGET));
 
     if (QMenu* menu = systemMenu()) {
         const QString about = window::loadString(res::IDS_ABOUT_MENU);
@@ -111,6 +127,15 @@ void CPackerDlg::initDialog()
     m_fileList->setAccessibleName(window::loadString(res::IDS_SELECTED_FILES));
     m_progress->setAccessibleName(window::loadString(res::IDS_PROGRESS));
     m_progress->setValue(0);
+    // A screen reader reads the line by its name, and what it says as its description.
+    m_budget->setAccessibleName(window::loadString(res::IDS_BUDGET));
+
+    m_fileList->installEventFilter(this);
+    m_fileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_fileList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popUpListMenu(m_fileList->viewport()->mapToGlobal(at)); });
+    setAcceptDrops(true);
+    m_core.start();
 }
 
 void CPackerDlg::paintEvent(QPaintEvent* event)
@@ -131,10 +156,100 @@ void CPackerDlg::InitFileListColumn()
     // The viewport is the list's client area; before any item it has no vertical scroll bar,
     // so the column comes to need a horizontal one when the vertical one appears.
     const int width = m_fileList->viewport()->width();
-    m_fileList->setColumnCount(1);
-    m_fileList->setHeaderLabels({window::loadString(res::IDS_SELECTED_FILES)});
+    const int sizeWidth = kSizeColumnWidth * baseUnits().width() / 4;
+    m_fileList->setColumnCount(2);
+    m_fileList->setHeaderLabels(
+        {window::loadString(res::IDS_SELECTED_FILES), window::loadString(res::IDS_SIZE)});
     m_fileList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_fileList->setColumnWidth(0, width);
+    m_fileList->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    m_fileList->setColumnWidth(0, width - sizeWidth);
+    m_fileList->setColumnWidth(1, sizeWidth);
+}
+
+void CPackerDlg::popUpListMenu(const QPoint& globalPosition)
+{
+    QMenu menu(this);
+    for (const window::MenuEntry& entry : m_core.listMenu()) {
+        if (entry.command == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(fromUtf8(entry.text));
+        action->setData(entry.command);
+        action->setEnabled(entry.enabled);
+    }
+    if (const QAction* chosen = menu.exec(globalPosition))
+        m_core.menuChosen(chosen->data().toInt());
+}
+
+bool CPackerDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_fileList || event->type() != QEvent::KeyPress)
+        return TemplateDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    int command = 0;
+    if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier)
+        command = res::IDM_REMOVE;
+    else if (key->key() == Qt::Key_Up && modifiers == Qt::AltModifier)
+        command = res::IDM_MOVE_UP;
+    else if (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier)
+        command = res::IDM_MOVE_DOWN;
+    else if (key->key() == Qt::Key_A && modifiers == Qt::ControlModifier)
+        command = res::IDM_SELECT_ALL;
+    if (command != 0) {
+        m_core.command(command, window::Notification::Clicked);
+        return true;
+    }
+    if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        // From the keyboard the menu opens at the current row, or the list's top left corner.
+        const QTreeWidgetItem* current = m_fileList->currentItem();
+        const QPoint at = current ? m_fileList->visualItemRect(current).bottomLeft() : QPoint(0, 0);
+        popUpListMenu(m_fileList->viewport()->mapToGlobal(at));
+        return true;
+    }
+    return TemplateDialog::eventFilter(watched, event);
+}
+
+void CPackerDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CPackerDlg::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    event->acceptProposedAction();
+    m_core.run([&] { m_core.dropFiles(paths); });
+}
+
+std::optional<std::string> CPackerDlg::pickList(bool save)
+{
+    QFileDialog picker(this);
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    picker.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    picker.setNameFilters({QStringLiteral("List files (*.txt)"), QStringLiteral("All files (*)")});
+    picker.setDirectory(QDir::currentPath());
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(picker.selectedFiles().front()).toStdString();
+}
+
+std::optional<std::string> CPackerDlg::pickListToOpen()
+{
+    return pickList(false);
+}
+
+std::optional<std::string> CPackerDlg::pickListToSave()
+{
+    return pickList(true);
 }
 
 std::optional<window::PickedFiles> CPackerDlg::pickFiles()
@@ -148,10 +263,56 @@ std::optional<window::PickedFiles> CPackerDlg::pickFiles()
     return window::pickedFromPaths(paths);
 }
 
-void CPackerDlg::insertRow(std::size_t row, std::string_view text)
+void CPackerDlg::showRows(std::span<const window::ShownRow> rows)
 {
-    const QString shown = QFile::decodeName(QByteArray(text.data(), qsizetype(text.size())));
-    m_fileList->insertTopLevelItem(int(row), new QTreeWidgetItem({shown}));
+    m_fileList->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const window::ShownRow& row : rows) {
+        const QString text =
+            QFile::decodeName(QByteArray(row.text.data(), qsizetype(row.text.size())));
+        auto* item = new QTreeWidgetItem({text, fromUtf8(row.size)});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        if (!row.problem.empty()) {
+            const QString problem = fromUtf8(row.problem);
+            for (const int column : {0, 1}) {
+                item->setForeground(column, QColor(0xB0, 0x00, 0x00));
+                item->setToolTip(column, problem);
+                item->setData(column, Qt::AccessibleDescriptionRole, problem);
+            }
+        }
+        items.append(item);
+    }
+    m_fileList->addTopLevelItems(items);
+}
+
+window::Selection CPackerDlg::selectedRows()
+{
+    window::Selection rows;
+    for (int row = 0; row < m_fileList->topLevelItemCount(); ++row) {
+        if (m_fileList->topLevelItem(row)->isSelected())
+            rows.push_back(std::size_t(row));
+    }
+    return rows;
+}
+
+void CPackerDlg::selectRows(const window::Selection& rows)
+{
+    m_fileList->clearSelection();
+    for (const std::size_t row : rows) {
+        if (QTreeWidgetItem* item = m_fileList->topLevelItem(int(row)))
+            item->setSelected(true);
+    }
+    if (!rows.empty())
+        m_fileList->setCurrentItem(m_fileList->topLevelItem(int(rows.front())), 0,
+                                   QItemSelectionModel::NoUpdate);
+}
+
+void CPackerDlg::showBudget(std::string_view text)
+{
+    const QString shown = fromUtf8(text);
+    m_budget->setText(shown);
+    m_budget->setToolTip(shown);
+    m_budget->setAccessibleDescription(shown);
 }
 
 void CPackerDlg::setProgress(int position)

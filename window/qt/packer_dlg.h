@@ -6,6 +6,7 @@
 #include "window/packer_window.h"
 #include "window/qt/template_dialog.h"
 
+class QLabel;
 class QProgressBar;
 class QTreeWidget;
 
@@ -40,19 +41,36 @@ protected:
     window::Dialog& core() override { return m_core; }
     void initDialog() override;
     void paintEvent(QPaintEvent* event) override;
+    // Files dragged from a file manager: local files are taken, as full paths.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The list's keys and its context menu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::optional<window::PickedFiles> pickFiles() override;
-    void insertRow(std::size_t row, std::string_view text) override;
+    std::optional<std::string> pickListToOpen() override;
+    std::optional<std::string> pickListToSave() override;
+    void showRows(std::span<const window::ShownRow> rows) override;
+    window::Selection selectedRows() override;
+    void selectRows(const window::Selection& rows) override;
+    void showBudget(std::string_view text) override;
     void setProgress(int position) override;
     void paintProgress() override;
     void showAbout() override;
+    void endDialog(int result) override { TemplateDialog::endDialog(result); }
+    void showReport(const window::Report& report) override { TemplateDialog::showReport(report); }
 
-    // Gives the list its one column, as wide as the list is now; the width is never changed.
+    // Gives the list its columns, as wide together as the list is now; the widths are never
+    // changed.
     void InitFileListColumn();
+    // Shows the list's context menu at `globalPosition` and runs the entry chosen.
+    void popUpListMenu(const QPoint& globalPosition);
+    std::optional<std::string> pickList(bool save);
 
-    window::PackerWindow m_core{*this, *this};
+    window::PackerWindow m_core{*this};
     QProgressBar* m_progress = nullptr;
     QTreeWidget* m_fileList = nullptr;
+    QLabel* m_budget = nullptr;
     QIcon m_hIcon;
 };

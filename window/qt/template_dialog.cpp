@@ -276,7 +276,8 @@ void TemplateDialog::createControl(const res::ControlTemplate& control)
             label->setText(text);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(true);
+            // A line that keeps to one line is cut at the right; its whole text is its tooltip.
+            label->setWordWrap(!(control.style & res::kPathEllipsis));
         }
         widget = label;
         break;

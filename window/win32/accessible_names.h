@@ -21,10 +21,16 @@ public:
     // Names `control`. Where the system keeps no such names it stays as it was.
     void set(HWND control, const std::wstring& name);
 
+    // Gives `control` the description `text`, what a screen reader reads after its name, and
+    // tells screen readers that it changed. Where the system keeps no such texts, nothing.
+    void describe(HWND control, const std::wstring& text);
+
     // Takes every name back, as the controls are destroyed.
     void clear();
 
 private:
+    void annotate(HWND control, const GUID& property, const std::wstring& text);
+
     bool m_started = false;     // the annotation service was asked for
     bool m_comStarted = false;  // and COM started for it on this thread
     IAccPropServices* m_services = nullptr;

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -119,6 +121,7 @@ void CPackerDlg::initDialog()
 {
     m_progress = GetDlgItem(hwnd(), res::IDC_PROGRESS);
     m_fileList = GetDlgItem(hwnd(), res::IDC_FILE_LIST);
+    m_budget = GetDlgItem(hwnd(), res::IDC_BUDGET);
 
     if (HMENU menu = GetSystemMenu(hwnd(), FALSE)) {
         const std::wstring about = widenText(res::loadString(res::IDS_ABOUT_MENU));
@@ -135,7 +138,13 @@ void CPackerDlg::initDialog()
     // Nothing visible names the list or the bar; a screen reader would announce them unnamed.
     m_names.set(m_fileList, widenText(res::loadString(res::IDS_SELECTED_FILES)));
     m_names.set(m_progress, widenText(res::loadString(res::IDS_PROGRESS)));
+    m_names.set(m_budget, widenText(res::loadString(res::IDS_BUDGET)));
     SendMessageW(m_progress, PBM_SETPOS, 0, 0);
+
+    SendMessageW(m_fileList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+    SetWindowSubclass(m_fileList, listKeys, 0, reinterpret_cast<DWORD_PTR>(this));
+    DragAcceptFiles(hwnd(), TRUE);
+    m_core.start();
 }
 
 bool CPackerDlg::paint()
@@ -159,14 +168,196 @@ void CPackerDlg::InitFileListColumn()
 {
     RECT client;
     GetClientRect(m_fileList, &client);
+    RECT size{0, 0, kSizeColumnWidth, 0};
+    MapDialogRect(hwnd(), &size);
     std::wstring heading = widenText(res::loadString(res::IDS_SELECTED_FILES));
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
-    column.cx = client.right - client.left;
+    column.cx = client.right - client.left - size.right;
     column.pszText = heading.data();
     column.iSubItem = 0;
     SendMessageW(m_fileList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    std::wstring sizeHeading = widenText(res::loadString(res::IDS_SIZE));
+    column.fmt = LVCFMT_RIGHT;
+    column.cx = size.right;
+    column.pszText = sizeHeading.data();
+    column.iSubItem = 1;
+    SendMessageW(m_fileList, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+}
+
+void CPackerDlg::popUpListMenu(POINT screen)
+{
+    HMENU menu = CreatePopupMenu();
+    for (const window::MenuEntry& entry : m_core.listMenu()) {
+        if (entry.command == 0) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const std::wstring text = widenText(entry.text);
+        AppendMenuW(menu, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED),
+                    static_cast<UINT_PTR>(entry.command), text.c_str());
+    }
+    const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                      screen.x, screen.y, 0, hwnd(), nullptr);
+    DestroyMenu(menu);
+    if (chosen != 0)
+        m_core.menuChosen(chosen);
+}
+
+void CPackerDlg::dropFiles(HDROP drop)
+{
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size()));
+        paths.push_back(platform::win32::narrow(path.c_str()));
+    }
+    DragFinish(drop);
+    m_core.run([&] { m_core.dropFiles(paths); });
+}
+
+LRESULT CALLBACK CPackerDlg::listKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR dialog)
+{
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        const bool alt = GetKeyState(VK_MENU) < 0;
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        int command = 0;
+        if (wParam == VK_DELETE && !alt && !control && !shift)
+            command = res::IDM_REMOVE;
+        else if (wParam == VK_UP && alt && !control && !shift)
+            command = res::IDM_MOVE_UP;
+        else if (wParam == VK_DOWN && alt && !control && !shift)
+            command = res::IDM_MOVE_DOWN;
+        else if (wParam == 'A' && control && !alt && !shift)
+            command = res::IDM_SELECT_ALL;
+        if (command != 0) {
+            reinterpret_cast<CPackerDlg*>(dialog)->m_core.command(command,
+                                                                  window::Notification::Clicked);
+            return 0;
+        }
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+bool CPackerDlg::otherMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
+{
+    switch (message) {
+    case WM_CONTEXTMENU: {
+        if (reinterpret_cast<HWND>(wParam) != m_fileList)
+            return false;
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        // From the keyboard (Shift+F10, the Menu key) at the current row, or the list's corner.
+        if (lParam == -1) {
+            RECT place{LVIR_BOUNDS, 0, 0, 0};
+            const int current = static_cast<int>(
+                SendMessageW(m_fileList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+            if (current < 0 || !SendMessageW(m_fileList, LVM_GETITEMRECT, current,
+                                             reinterpret_cast<LPARAM>(&place)))
+                place = RECT{0, 0, 0, 0};
+            at = POINT{place.left, place.bottom};
+            ClientToScreen(m_fileList, &at);
+        }
+        core().run([&] { popUpListMenu(at); });
+        result = TRUE;
+        return true;
+    }
+    case WM_DROPFILES:
+        dropFiles(reinterpret_cast<HDROP>(wParam));
+        result = TRUE;
+        return true;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->hwndFrom != m_fileList)
+            return false;
+        if (header->code == LVN_GETINFOTIPW) {
+            auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(lParam);
+            const auto row = static_cast<std::size_t>(tip->iItem);
+            if (row < m_problems.size() && !m_problems[row].empty() && tip->cchTextMax > 0)
+                lstrcpynW(tip->pszText, m_problems[row].c_str(), tip->cchTextMax);
+            return true;
+        }
+        if (header->code == NM_CUSTOMDRAW) {
+            // A row that cannot be packed is drawn in red.
+            auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+            LONG_PTR answer = CDRF_DODEFAULT;
+            if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+                answer = CDRF_NOTIFYITEMDRAW;
+            } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+                const std::size_t row = draw->nmcd.dwItemSpec;
+                if (row < m_problems.size() && !m_problems[row].empty())
+                    draw->clrText = RGB(0xB0, 0x00, 0x00);
+            }
+            SetWindowLongPtrW(hwnd(), DWLP_MSGRESULT, answer);
+            result = TRUE;
+            return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+std::optional<std::string> CPackerDlg::pickListToOpen()
+{
+    return pickList(hwnd(), false);
+}
+
+std::optional<std::string> CPackerDlg::pickListToSave()
+{
+    return pickList(hwnd(), true);
+}
+
+void CPackerDlg::showRows(std::span<const window::ShownRow> rows)
+{
+    SendMessageW(m_fileList, LVM_DELETEALLITEMS, 0, 0);
+    m_problems.clear();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        std::wstring text = widenText(rows[row].text);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(row);
+        item.pszText = text.data();
+        SendMessageW(m_fileList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        std::wstring size = widenText(rows[row].size);
+        item.iSubItem = 1;
+        item.pszText = size.data();
+        SendMessageW(m_fileList, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        m_problems.push_back(widenText(rows[row].problem));
+    }
+}
+
+window::Selection CPackerDlg::selectedRows()
+{
+    window::Selection rows;
+    int row = -1;
+    while ((row = static_cast<int>(SendMessageW(m_fileList, LVM_GETNEXTITEM,
+                                                static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0)
+        rows.push_back(static_cast<std::size_t>(row));
+    return rows;
+}
+
+void CPackerDlg::selectRows(const window::Selection& rows)
+{
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(m_fileList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&state));
+    for (const std::size_t row : rows) {
+        state.stateMask = LVIS_SELECTED | (row == rows.front() ? LVIS_FOCUSED : 0);
+        state.state = state.stateMask;
+        SendMessageW(m_fileList, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+    }
+}
+
+void CPackerDlg::showBudget(std::string_view text)
+{
+    const std::wstring shown = widenText(text);
+    SetWindowTextW(m_budget, shown.c_str());
+    m_names.describe(m_budget, shown);
 }
 
 std::optional<window::PickedFiles> CPackerDlg::pickFiles()
@@ -193,16 +384,6 @@ std::optional<window::PickedFiles> CPackerDlg::pickFiles()
         const std::size_t needed = *reinterpret_cast<const WORD*>(dialog.lpstrFile);
         result.assign(std::max(needed + 1, result.size() * 2), L'\0');
     }
-}
-
-void CPackerDlg::insertRow(std::size_t row, std::string_view text)
-{
-    std::wstring shown = widenText(text);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(row);
-    item.pszText = shown.data();
-    SendMessageW(m_fileList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 void CPackerDlg::setProgress(int position)

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "res/resource.h"
 #include "window/packer_window.h"
 #include "window/win32/template_dialog.h"
@@ -31,6 +34,8 @@ protected:
     void initDialog() override;
     bool paint() override;
     HICON queryDragIcon() override { return m_hIcon; }
+    // The list's context menu and tooltips, its marked rows, and files dropped on the window.
+    bool otherMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
     // The explorer-style open-file dialog, with the platform's default title and no filter. Its
@@ -38,18 +43,33 @@ private:
     // the list; a selection the dialog still reports too long for it makes the dialog open
     // again, in the same folder, with room enough.
     std::optional<window::PickedFiles> pickFiles() override;
-    void insertRow(std::size_t row, std::string_view text) override;
+    std::optional<std::string> pickListToOpen() override;
+    std::optional<std::string> pickListToSave() override;
+    void showRows(std::span<const window::ShownRow> rows) override;
+    window::Selection selectedRows() override;
+    void selectRows(const window::Selection& rows) override;
+    void showBudget(std::string_view text) override;
     void setProgress(int position) override;
     void paintProgress() override;
     void showAbout() override;
+    void endDialog(int result) override { TemplateDialog::endDialog(result); }
+    void showReport(const window::Report& report) override { TemplateDialog::showReport(report); }
 
-    // Gives the list its one column, as wide as the list's client area is now; the width is
-    // never changed.
+    // Gives the list its columns, as wide together as the list's client area is now; the
+    // widths are never changed.
     void InitFileListColumn();
+    // Shows the list's context menu at `screen` and runs the entry chosen.
+    void popUpListMenu(POINT screen);
+    void dropFiles(HDROP drop);
+    // The list's own keys: Delete, Alt+Up, Alt+Down, Ctrl+A.
+    static LRESULT CALLBACK listKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR dialog);
 
-    window::PackerWindow m_core{*this, *this};
+    window::PackerWindow m_core{*this};
     HWND m_progress = nullptr;
     HWND m_fileList = nullptr;
+    HWND m_budget = nullptr;
+    std::vector<std::wstring> m_problems;  // each row's, for its mark and its tooltip
     HICON m_hIcon = nullptr;
     HICON m_hSmallIcon = nullptr;
 };

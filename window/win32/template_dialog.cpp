@@ -50,6 +50,7 @@ constexpr StyleBit kStyleBits[] = {
     {res::kIcon, SS_ICON, 0},
     {res::kLeft, SS_LEFT, 0},
     {res::kNoPrefix, SS_NOPREFIX, 0},
+    {res::kPathEllipsis, SS_PATHELLIPSIS, 0},
 };
 
 std::pair<DWORD, DWORD> win32Styles(std::uint32_t templateStyle)
@@ -287,7 +288,7 @@ INT_PTR CALLBACK TemplateDialog::dialogProc(HWND hwnd, UINT message, WPARAM wPar
     return dialog ? dialog->handleMessage(message, wParam, lParam) : FALSE;
 }
 
-INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM)
+INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -301,7 +302,7 @@ INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM)
         if (m_template.x == 0 && m_template.y == 0)
             centre();
         return TRUE;
-    // Buttons are the only controls whose notifications the handler tables take.
+    // Button clicks and menu commands (both code 0) are what the handler tables take.
     case WM_COMMAND:
         return HIWORD(wParam) == BN_CLICKED &&
                core().command(LOWORD(wParam), Notification::Clicked);
@@ -311,7 +312,10 @@ INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM)
     // One of the few messages whose result the dialog procedure returns itself.
     case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(queryDragIcon());
     case WM_HELP: core().help(); return TRUE;
-    default: return FALSE;
+    default: {
+        INT_PTR result = FALSE;
+        return otherMessage(message, wParam, lParam, result) ? result : FALSE;
+    }
     }
 }
 

@@ -64,6 +64,10 @@ protected:
     // The icon the platform shows while the minimised window is dragged, or nullptr.
     virtual HICON queryDragIcon() { return nullptr; }
 
+    // Any other message: returns whether it was handled, with the dialog procedure's result in
+    // `result`.
+    virtual bool otherMessage(UINT, WPARAM, LPARAM, INT_PTR&) { return false; }
+
     void endDialog(int result) override;
     void showReport(const Report& report) override;
 

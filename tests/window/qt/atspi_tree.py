@@ -102,6 +102,11 @@ def main():
                          if named(rows, role, name) is None]
             failures += [f"an unnamed {role} in the window"
                          for _, role, name, _ in rows[1:] if not name]
+            # The budget line is read by its name, and what it says as its description.
+            budget = named(rows, "label", "Budget")
+            said = budget.get_description() if budget is not None else None
+            if said != "0 of 15 files \u00b7 320 of 131,072 bytes \u00b7 130,752 left":
+                failures.append(f'the label "Budget" says {said!r}')
 
             # The window menu as a keyboard user opens it, with the window focused: the Menu
             # key. A menu is not part of the tree; it is announced as it shows.

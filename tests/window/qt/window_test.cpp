@@ -57,7 +57,7 @@ private slots:
 
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Quorvane"));
         checkBaseUnits(dlg);
-        QCOMPARE(dlg.size(), QSize(359, 245));  // 239 x 151 dialog units
+        QCOMPARE(dlg.size(), QSize(359, 258));  // 239 x 159 dialog units
         QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -73,6 +73,7 @@ private slots:
             {res::IDC_MAKE_IMAGE, QRect(273, 98, 75, 23)},  // 182, 60, 50, 14
             {res::IDC_ADD_FILES, QRect(273, 33, 75, 23)},   // 182, 20, 50, 14
             {res::IDC_PROGRESS, QRect(11, 211, 338, 23)},   // 7, 130, 225, 14
+            {res::IDC_BUDGET, QRect(11, 241, 338, 13)},     // 7, 148, 225, 8
         };
         for (const Placement& p : placements) {
             QWidget* control = dlg.control(p.id);
@@ -85,10 +86,13 @@ private slots:
 
         auto* list = qobject_cast<QTreeWidget*>(dlg.control(res::IDC_FILE_LIST));
         QVERIFY(list);
-        QCOMPARE(list->columnCount(), 1);
+        QCOMPARE(list->columnCount(), 2);
         QCOMPARE(list->headerItem()->text(0), QStringLiteral("Selected Files"));
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Size"));
+        QCOMPARE(list->headerItem()->textAlignment(1), int(Qt::AlignRight | Qt::AlignVCenter));
         QVERIFY(!list->isHeaderHidden());
-        QCOMPARE(list->columnWidth(0), list->viewport()->width());
+        QCOMPARE(list->columnWidth(1), 60);  // 40 dialog units
+        QCOMPARE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
         QCOMPARE(list->header()->length(), list->viewport()->width());
         QCOMPARE(list->topLevelItemCount(), 0);
         QVERIFY(!list->rootIsDecorated());
@@ -103,6 +107,12 @@ private slots:
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 100);
         QVERIFY(!bar->isTextVisible());
+
+        auto* budget = qobject_cast<QLabel*>(dlg.control(res::IDC_BUDGET));
+        QVERIFY(budget);
+        QCOMPARE(budget->text(), QString::fromUtf8("0 of 15 files \u00B7 320 of 131,072 bytes "
+                                                   "\u00B7 130,752 left"));
+        QCOMPARE(budget->focusPolicy(), Qt::NoFocus);
 
         const QRect screen = dlg.screen()->availableGeometry();
         QVERIFY2(qAbs(dlg.frameGeometry().center().x() - screen.center().x()) <= 1 &&

@@ -108,6 +108,27 @@ UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
+// The Size column's width, in dialog units across.
+constexpr int kSizeColumnWidth = 40;
+
+std::optional<std::string> pickList(HWND owner, bool save)
+{
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = L"List files (*.txt)\0*.txt\0All files\0*.*\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrDefExt = L"txt";
+    // The current directory stays the folder files were last added from.
+    dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR |
+                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
+        return std::nullopt;
+    return platform::win32::narrow(file.c_str());
+}
+
 }  // namespace
 
 CPackerDlg::CPackerDlg(HWND owner)

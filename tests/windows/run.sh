@@ -49,7 +49,10 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 
 build=${QUORVANE_WINDOWS_BUILD_DIR:-build-windows}
 jobs=${QUORVANE_JOBS:-$(nproc)}
-cmake -S . -B "$build" --toolchain cmake/windows-x86_64.cmake -DQUORVANE_WERROR=ON
+# Release, as the installer and the zip ship, in every folder alike: a folder first configured
+# with another build type would otherwise keep it and build what CI does not.
+cmake -S . -B "$build" --toolchain cmake/windows-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+      -DQUORVANE_WERROR=ON
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 

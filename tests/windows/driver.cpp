@@ -227,6 +227,40 @@ void pickInFileDialog(HWND owner, const std::vector<std::wstring>& typed)
     waitUntilClosed(dialog);
 }
 
+void nameInFileDialog(HWND owner, const wchar_t* caption, const std::wstring& path)
+{
+    HWND dialog = waitForWindow(L"#32770", caption, owner);
+    if (!dialog)
+        return;
+    SendMessageW(nameBoxOf(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    waitUntilClosed(dialog);
+}
+
+std::vector<std::wstring> readPopupMenu(wchar_t key)
+{
+    // A popup menu is a window of the menu class, #32768, which hands out its menu.
+    HWND window = waitForWindow(L"#32768", L"");
+    if (!window)
+        return {};
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        entries.push_back(state & MF_SEPARATOR
+                              ? L"-"
+                              : std::wstring(text) + (state & MF_GRAYED ? L" (off)" : L""));
+    }
+    if (key != 0)
+        PostMessageW(window, WM_CHAR, key, 1);
+    else
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1);
+    waitUntilClosed(window);
+    return entries;
+}
+
 std::wstring pickInFileList(HWND owner, const std::wstring& folder,
                             const std::vector<std::wstring>& names)
 {

@@ -53,6 +53,15 @@ HWND focusOf(HWND window);
 // that Add Files opens: types each entry in turn into its name box and presses Open.
 void pickInFileDialog(HWND owner, const std::vector<std::wstring>& typed);
 
+// Types `path` into the name box of the file dialog captioned `caption` (a list file's Open or
+// Save As) that `owner` opens, and presses its default button.
+void nameInFileDialog(HWND owner, const wchar_t* caption, const std::wstring& path);
+
+// The texts of the entries of the popup menu that `owner` shows now, "-" for a separator and
+// " (off)" after an entry that is greyed; waits for the menu. Then chooses the entry with
+// access key `key`, or closes the menu when it is 0.
+std::vector<std::wstring> readPopupMenu(wchar_t key);
+
 // Picks `names` in the file list of the open-file dialog that Add Files opens, one after the
 // other as a user does with Ctrl held, after going to `folder`; then presses Open. Returns what
 // the dialog's name box showed for the selection.

@@ -297,6 +297,99 @@ TEST_F(WindowTest, DeleteThenMakeImageWritesTheRemainingFiles)
     EXPECT_EQ(after, L"Wrote " + (m_folder / L"other" / L"a.bin").wstring() + L", 624 bytes");
 }
 
+TEST_F(WindowTest, TheListsContextMenuActsOnTheSelectionAndListsAreSavedAndOpened)
+{
+    writeFile(m_folder / L"other" / L"index.htm", 100, 0x41);
+    writeFile(m_folder / L"other" / L"logo.gif", 200, 0x80);
+    const std::wstring list = (m_folder / L"other" / L"web.txt").wstring();
+    std::vector<std::wstring> menu, moved, cleared, opened;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(dlg,
+                                 {(m_folder / L"other").wstring(), L"\"index.htm\" \"logo.gif\""});
+        HWND fileList = GetDlgItem(dlg, res::IDC_FILE_LIST);
+        LVITEMW state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(fileList, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        // Shift+F10 on the list: the menu at the current row.
+        PostMessageW(dlg, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(fileList), -1);
+        menu = driver::readPopupMenu(L'd');
+        for (int i = 0; i < 500 && listTexts(fileList).front() != L"/logo.gif"; ++i)
+            Sleep(10);
+        moved = listTexts(fileList);
+        PostMessageW(dlg, WM_COMMAND, res::IDM_SAVE_LIST, 0);
+        driver::nameInFileDialog(dlg, L"Save As", list);
+        PostMessageW(dlg, WM_COMMAND, res::IDM_CLEAR_LIST, 0);
+        for (int i = 0; i < 500 && SendMessageW(fileList, LVM_GETITEMCOUNT, 0, 0) != 0; ++i)
+            Sleep(10);
+        cleared = listTexts(fileList);
+        PostMessageW(dlg, WM_COMMAND, res::IDM_OPEN_LIST, 0);
+        driver::nameInFileDialog(dlg, L"Open", list);
+        for (int i = 0; i < 500 && SendMessageW(fileList, LVM_GETITEMCOUNT, 0, 0) != 2; ++i)
+            Sleep(10);
+        opened = listTexts(fileList);
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(menu, (std::vector<std::wstring>{L"&Remove", L"Move &Up (off)", L"Move &Down",
+                                               L"&Clear List", L"&Open List...", L"&Save List...",
+                                               L"-", L"&About Quorvane..."}));
+    EXPECT_EQ(moved, (std::vector<std::wstring>{L"/logo.gif", L"/index.htm"}));
+    const std::vector<std::uint8_t> text = fileBytes(list);
+    EXPECT_EQ(std::string(text.begin(), text.end()), "logo.gif\nindex.htm\n");
+    EXPECT_TRUE(cleared.empty());
+    EXPECT_EQ(opened, moved);
+}
+
+// Keys as the keyboard sends them, so that the list sees Alt and Ctrl held.
+void typeKeys(std::initializer_list<std::pair<WORD, bool>> strokes)
+{
+    std::vector<INPUT> inputs;
+    for (const auto& [key, up] : strokes) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(WindowTest, AltUpAndAltDownMoveTheRowAndCtrlASelectsAll)
+{
+    std::vector<std::wstring> up, down;
+    int selected = -1;
+    runWindow([&](HWND dlg) {
+        driver::click(dlg, res::IDC_ADD_FILES);
+        driver::pickInFileDialog(
+            dlg, {(m_folder / L"other").wstring(), L"\"a.htm\" \"b.htm\" \"c.htm\""});
+        HWND list = GetDlgItem(dlg, res::IDC_FILE_LIST);
+        SetForegroundWindow(dlg);
+        PostMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+        for (int i = 0; i < 500 && driver::focusOf(dlg) != list; ++i)
+            Sleep(10);
+        LVITEMW state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+        typeKeys({{VK_MENU, false}, {VK_UP, false}, {VK_UP, true}, {VK_MENU, true}});
+        for (int i = 0; i < 300 && listTexts(list)[1] != L"/c.htm"; ++i)
+            Sleep(10);
+        up = listTexts(list);
+        typeKeys({{VK_MENU, false}, {VK_DOWN, false}, {VK_DOWN, true}, {VK_MENU, true}});
+        for (int i = 0; i < 300 && listTexts(list)[2] != L"/c.htm"; ++i)
+            Sleep(10);
+        down = listTexts(list);
+        typeKeys({{VK_CONTROL, false}, {'A', false}, {'A', true}, {VK_CONTROL, true}});
+        for (int i = 0; i < 300 && selected != 3; ++i) {
+            Sleep(10);
+            selected = static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0));
+        }
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(up, (std::vector<std::wstring>{L"/a.htm", L"/c.htm", L"/b.htm"}));
+    EXPECT_EQ(down, (std::vector<std::wstring>{L"/a.htm", L"/b.htm", L"/c.htm"}));
+    EXPECT_EQ(selected, 3);
+}
+
 TEST_F(WindowTest, DroppedFilesAreAddedAndAFolderIsLeftOut)
 {
     writeFile(m_folder / L"other" / L"index.htm", 100, 0x41);

@@ -309,8 +309,11 @@ void CPackerDlg::selectRows(const window::Selection& rows)
 
 void CPackerDlg::showBudget(std::string_view text)
 {
+    // One line: a text too long loses the middle (of its path, mostly); the whole text is the
+    // tooltip and what a screen reader reads.
     const QString shown = fromUtf8(text);
-    m_budget->setText(shown);
+    m_budget->setText(
+        m_budget->fontMetrics().elidedText(shown, Qt::ElideMiddle, m_budget->width()));
     m_budget->setToolTip(shown);
     m_budget->setAccessibleDescription(shown);
 }

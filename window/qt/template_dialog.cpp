@@ -276,7 +276,7 @@ void TemplateDialog::createControl(const res::ControlTemplate& control)
             label->setText(text);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            // A line that keeps to one line is cut at the right; its whole text is its tooltip.
+            // A line that keeps to one line is shortened by its view.
             label->setWordWrap(!(control.style & res::kPathEllipsis));
         }
         widget = label;

@@ -217,6 +217,34 @@ private slots:
         dlg.reject();
     }
 
+    void aLongLineLosesItsMiddleAndKeepsItsWholeTextForReaders()
+    {
+        CPackerDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QString folder = QStringLiteral(
+            "a-folder-whose-name-is-much-longer-than-the-line-"
+            "under-the-bar-has-room-for");
+        QVERIFY(QDir().mkdir(folder));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QDir::current().absoluteFilePath(folder))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &drop);
+        auto* line = qobject_cast<QLabel*>(dlg.control(res::IDC_BUDGET));
+        const QString whole =
+            QStringLiteral("Left out 1 of 1 dropped, not regular files: ") + folder;
+        QCOMPARE(line->toolTip(), whole);
+        QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Description),
+                 whole);
+        QVERIFY(line->text().startsWith(QStringLiteral("Left out")));
+        QVERIFY(line->text().contains(QChar(0x2026)));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
+        dlg.reject();
+    }
+
     void saveListThenOpenListRebuildsTheList()
     {
         CPackerDlg dlg;

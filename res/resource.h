@@ -6,6 +6,13 @@
 #define QUORVANE_IDI_APP 128
 
 #ifndef RC_INVOKED
+// <windows.h> has IDOK and IDCANCEL as macros, of the same values: they are set aside while the
+// constants are declared, and code that includes <windows.h> uses the macros.
+#pragma push_macro("IDOK")
+#pragma push_macro("IDCANCEL")
+#undef IDOK
+#undef IDCANCEL
+
 namespace res {
 
 inline constexpr int IDD_ABOUT = 100;
@@ -40,4 +47,7 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDC_STATIC = -1;
 
 }  // namespace res
+
+#pragma pop_macro("IDCANCEL")
+#pragma pop_macro("IDOK")
 #endif

@@ -18,11 +18,10 @@
 #include "driver.h"
 #include "platform/win32.h"
 #include "res/dialog_template.h"
+#include "res/resource.h"
 #include "res/strings.h"
 #include "support.h"
-#include "window/win32/about_box.h"
 #include "window/win32/packer_dlg.h"
-#include "window/win32/resource_ids.h"
 #include "window/win32/template_dialog.h"
 
 namespace {

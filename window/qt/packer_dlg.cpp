@@ -26,7 +26,6 @@
 
 #include "res/resource.h"
 #include "window/geometry.h"
-#include "window/qt/about_box.h"
 
 namespace {
 
@@ -110,9 +109,9 @@ CPackerDlg::CPackerDlg(QWidget* owner)
 
 void CPackerDlg::initDialog()
 {
-    window::bindControl(*this, res::IDC_PROGRESS, m_progress);
-    window::bindControl(*this, res::IDC_FILE_LIST, m_fileList);
-    window::bindControl(*this, res::IDC_BUDGET, m_budget);
+    m_progress = qobject_cast<QProgressBar*>(control(res::IDC_PROGRESS));
+    m_fileList = qobject_cast<QTreeWidget*>(control(res::IDC_FILE_LIST));
+    m_budget = qobject_cast<QLabel*>(control(res::IDC_BUDGET));
 
     if (QMenu* menu = systemMenu()) {
         const QString about = window::loadString(res::IDS_ABOUT_MENU);

@@ -2,12 +2,28 @@
 
 #include <QIcon>
 
+#include "res/resource.h"
 #include "window/packer_window.h"
 #include "window/qt/template_dialog.h"
 
 class QLabel;
 class QProgressBar;
 class QTreeWidget;
+
+// The About box: the product's name and version with the application icon. It has no logic
+// beyond the dialog's own.
+class CAboutBox : public window::TemplateDialog {
+    Q_OBJECT
+
+public:
+    explicit CAboutBox(QWidget* owner = nullptr) : TemplateDialog(res::IDD_ABOUT, owner) {}
+
+protected:
+    window::Dialog& core() override { return m_core; }
+
+private:
+    window::Dialog m_core{*this};
+};
 
 // The main window on Qt: the list of files to pack, the progress bar, and the buttons that add
 // files, make the image and end the program. Enter presses "Exit", which accepts the window;

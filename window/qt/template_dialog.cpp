@@ -45,22 +45,11 @@ void addIconImage(QIcon& icon, int id, int size)
 // units at the same size (6 x 13 pixels at 96 dots per inch).
 constexpr const char* kDialogFontStandIn = "DejaVu Sans";
 
-const res::DialogTemplate& findTemplate(int id)
-{
-    const res::DialogTemplate* dialog = res::findDialogTemplate(id);
-    Q_ASSERT_X(dialog, "TemplateDialog", "no dialog template of that id");
-    return *dialog;
-}
-
 QFont dialogFont(const res::DialogTemplate& dialog)
 {
-    static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
-                                  QString::fromLatin1(kDialogFontStandIn));
-        return true;
-    }();
-    Q_UNUSED(substituted);
-
+    // Qt keeps a substitution once, however often it is asked for.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
+                              QString::fromLatin1(kDialogFontStandIn));
     QFont font(QString::fromUtf8(dialog.font.face), dialog.font.points);
     font.setStyleHint(QFont::SansSerif);
     if (dialog.extended) {
@@ -133,7 +122,7 @@ private:
 }  // namespace
 
 TemplateDialog::TemplateDialog(int templateId, QWidget* parent)
-    : QDialog(parent), m_template(findTemplate(templateId))
+    : QDialog(parent), m_template(*res::findDialogTemplate(templateId))
 {
     setWindowTitle(QString::fromUtf8(m_template.caption));
     if (m_template.style & res::kSetFont)

@@ -75,12 +75,4 @@ QString loadString(int id);
 // when the user has closed it. Qt has no system-modal box: every box is application-modal.
 void showReport(QWidget* owner, const Report& report);
 
-// Points `wrapper` at control `id` of `dialog`, which must be a `Widget`.
-template <class Widget>
-void bindControl(const TemplateDialog& dialog, int id, Widget*& wrapper)
-{
-    wrapper = qobject_cast<Widget*>(dialog.control(id));
-    Q_ASSERT_X(wrapper, "bindControl", "no control of that id and class");
-}
-
 }  // namespace window

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "res/resource.h"
 #include "res/strings.h"
 #include "window/geometry.h"
-#include "window/win32/about_box.h"
-#include "window/win32/resource_ids.h"
 
 using platform::win32::widenText;
 
@@ -109,37 +108,6 @@ UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
-// Lets the user pick files in the explorer-style open-file dialog, owned by `owner`, with the
-// platform's default title and no filter. Nothing when the dialog is cancelled or fails. The
-// result has room for the folder and all the name box takes, and for any selection made in the
-// list; a selection that the dialog still reports too long for it makes the dialog open again,
-// in the same folder, with room enough.
-std::optional<window::PickedFiles> pickFiles(HWND owner)
-{
-    std::vector<wchar_t> result(kInitialResultSize, L'\0');
-    PickState state{&result, {}};
-    for (;;) {
-        OPENFILENAMEW dialog{};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = owner;
-        dialog.lpstrFile = result.data();
-        dialog.nMaxFile = static_cast<DWORD>(result.size());
-        dialog.lpstrInitialDir = state.folder.empty() ? nullptr : state.folder.c_str();
-        dialog.Flags = kDialogFlags;
-        dialog.lpfnHook = pickHook;
-        dialog.lCustData = reinterpret_cast<LPARAM>(&state);
-        if (GetOpenFileNameW(&dialog)) {
-            return window::parseOpenFileResult(std::wstring_view(dialog.lpstrFile, dialog.nMaxFile),
-                                               dialog.nFileOffset, platform::win32::narrow);
-        }
-        if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL)
-            return std::nullopt;
-        // The first two bytes hold the size the selection needs, in characters.
-        const std::size_t needed = *reinterpret_cast<const WORD*>(dialog.lpstrFile);
-        result.assign(std::max(needed + 1, result.size() * 2), L'\0');
-    }
-}
-
 // The Size column's width, in dialog units across.
 constexpr int kSizeColumnWidth = 40;
 
@@ -172,9 +140,9 @@ CPackerDlg::CPackerDlg(HWND owner)
 
 void CPackerDlg::initDialog()
 {
-    bindControl(res::IDC_PROGRESS, m_progress);
-    bindControl(res::IDC_FILE_LIST, m_fileList);
-    bindControl(res::IDC_BUDGET, m_budget);
+    m_progress = GetDlgItem(hwnd(), res::IDC_PROGRESS);
+    m_fileList = GetDlgItem(hwnd(), res::IDC_FILE_LIST);
+    m_budget = GetDlgItem(hwnd(), res::IDC_BUDGET);
 
     if (HMENU menu = GetSystemMenu(hwnd(), FALSE)) {
         const std::wstring about = widenText(res::loadString(res::IDS_ABOUT_MENU));
@@ -415,7 +383,28 @@ void CPackerDlg::showBudget(std::string_view text)
 
 std::optional<window::PickedFiles> CPackerDlg::pickFiles()
 {
-    return ::pickFiles(hwnd());
+    std::vector<wchar_t> result(kInitialResultSize, L'\0');
+    PickState state{&result, {}};
+    for (;;) {
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = hwnd();
+        dialog.lpstrFile = result.data();
+        dialog.nMaxFile = static_cast<DWORD>(result.size());
+        dialog.lpstrInitialDir = state.folder.empty() ? nullptr : state.folder.c_str();
+        dialog.Flags = kDialogFlags;
+        dialog.lpfnHook = pickHook;
+        dialog.lCustData = reinterpret_cast<LPARAM>(&state);
+        if (GetOpenFileNameW(&dialog)) {
+            return window::parseOpenFileResult(std::wstring_view(dialog.lpstrFile, dialog.nMaxFile),
+                                               dialog.nFileOffset, platform::win32::narrow);
+        }
+        if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL)
+            return std::nullopt;
+        // The first two bytes hold the size the selection needs, in characters.
+        const std::size_t needed = *reinterpret_cast<const WORD*>(dialog.lpstrFile);
+        result.assign(std::max(needed + 1, result.size() * 2), L'\0');
+    }
 }
 
 void CPackerDlg::setProgress(int position)

@@ -5,8 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
 #include "window/packer_window.h"
 #include "window/win32/template_dialog.h"
+
+// The box that names the product and its version; reached from the main window's system menu.
+class CAboutBox : public window::TemplateDialog {
+public:
+    explicit CAboutBox(HWND owner) : TemplateDialog(res::IDD_ABOUT, owner) {}
+
+protected:
+    window::Dialog& core() override { return m_core; }
+
+private:
+    window::Dialog m_core{*this};
+};
 
 // The main window on Win32: the list of files to pack, the progress bar, and the buttons that
 // add files, make the image and end the program. Enter presses the default button ("Exit"
@@ -25,6 +38,10 @@ protected:
     bool otherMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
+    // The explorer-style open-file dialog, with the platform's default title and no filter. Its
+    // result has room for the folder and all the name box takes, and for any selection made in
+    // the list; a selection the dialog still reports too long for it makes the dialog open
+    // again, in the same folder, with room enough.
     std::optional<window::PickedFiles> pickFiles() override;
     std::optional<std::string> pickListToOpen() override;
     std::optional<std::string> pickListToSave() override;

@@ -2,14 +2,13 @@
 
 #include <commctrl.h>
 
-#include <cassert>
 #include <cstdint>
 
 #include "platform/win32.h"
 #include "res/dialog_template.h"
+#include "res/resource.h"
 #include "res/strings.h"
 #include "window/geometry.h"
-#include "window/win32/resource_ids.h"
 
 namespace window {
 
@@ -162,8 +161,8 @@ LRESULT CALLBACK followFocus(HWND button, UINT message, WPARAM wParam, LPARAM lP
     return result;
 }
 
-}  // namespace
-
+// The DLGTEMPLATEEX of `dialog` as the dialog manager reads it, in memory, naming the font
+// `fontFace` at the template's size.
 std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::wstring_view fontFace)
 {
     const auto [style, extendedStyle] = win32Styles(dialog.style);
@@ -191,6 +190,8 @@ std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::ws
         writeControl(writer, control);
     return writer.take();
 }
+
+}  // namespace
 
 std::wstring dialogFontFace(const res::DialogFont& font)
 {
@@ -274,12 +275,6 @@ void TemplateDialog::endDialog(int result)
 void TemplateDialog::showReport(const Report& report)
 {
     window::showReport(m_hwnd, report);
-}
-
-void TemplateDialog::bindControl(int id, HWND& wrapper) const
-{
-    wrapper = GetDlgItem(m_hwnd, id);
-    assert(wrapper && "no control of that id");
 }
 
 INT_PTR CALLBACK TemplateDialog::dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

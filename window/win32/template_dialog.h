@@ -28,11 +28,6 @@ void prepareReports();
 // button; returns when it is closed. The out-of-memory box allocates nothing once prepared.
 void showReport(HWND owner, const Report& report);
 
-// The DLGTEMPLATEEX of `dialog` as the dialog manager reads it, in memory, naming the font
-// `fontFace` at the template's size.
-std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog,
-                                      std::wstring_view fontFace);
-
 // The face a dialog is drawn with: the template's own where Windows has it, else the face of
 // the Windows UI font.
 std::wstring dialogFontFace(const res::DialogFont& font);
@@ -75,9 +70,6 @@ protected:
 
     void endDialog(int result) override;
     void showReport(const Report& report) override;
-
-    // Points `wrapper` at control `id`, which must exist.
-    void bindControl(int id, HWND& wrapper) const;
 
     // The names screen readers announce for controls nothing visible names; an icon is named
     // after the product.

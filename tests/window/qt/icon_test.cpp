@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "window/qt/about_box.h"
+#include "window/qt/packer_dlg.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 
 #include "gui_support.h"
 #include "res/resource.h"
-#include "window/qt/about_box.h"
 #include "window/qt/packer_dlg.h"
 
 using namespace gui_testing;

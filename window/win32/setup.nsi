@@ -41,6 +41,8 @@ Section "Quorvane"
   SetOutPath "$INSTDIR"
   File "/oname=Quorvane.exe" "${WINDOW_EXE}"
   File "/oname=quorvane-pack.exe" "${PACK_EXE}"
+  ; The readme carries the licence of the code quorvane-pack.exe is built with.
+  File "/oname=README.txt" "${README_TXT}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   ; The window starts in the folder its user picks files from and writes a.bin to: their own
   ; Documents, which the shell finds for whoever starts it, never the program's folder.
@@ -63,6 +65,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Quorvane.lnk"
   Delete "$INSTDIR\Quorvane.exe"
   Delete "$INSTDIR\quorvane-pack.exe"
+  Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\Uninstall.exe"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ; What the installer put there is gone; the folder goes only when nothing else is left in

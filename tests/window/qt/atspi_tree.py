@@ -42,7 +42,11 @@ def wait_for(what, find):
         # Events from the bus are delivered here.
         while GLib.MainContext.default().iteration(False):
             pass
-        found = find()
+        try:
+            found = find()
+        except GLib.GError:
+            # A window that closes while it is read is gone from the bus halfway: read again.
+            found = None
         if found is not None:
             return found
         time.sleep(0.02)

@@ -40,5 +40,6 @@ int runList(std::span<const std::string_view> args);
 int runVerify(std::span<const std::string_view> args);
 int runExtract(std::span<const std::string_view> args);
 int runCheck(std::span<const std::string_view> args);
+int runServe(std::span<const std::string_view> args);
 
 }  // namespace cli

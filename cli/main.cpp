@@ -35,6 +35,10 @@ constexpr std::array kCommands{
             "write IMAGE's files into DIR (default the current folder); an existing file is\n"
             "      replaced only with --force, and an image that is not valid is refused",
             runExtract},
+    Command{"serve", "serve IMAGE [--port N] [--bind ADDRESS]",
+            "serve IMAGE's files over HTTP as the device does, at http://127.0.0.1:8080/ unless\n"
+            "      told otherwise, reading IMAGE again when it changes; Ctrl+C stops",
+            runServe},
 };
 
 constexpr std::string_view kHelpHead =

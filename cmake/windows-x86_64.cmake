@@ -1,6 +1,6 @@
 # Cross-builds the Windows programs with Debian's mingw-w64 (g++-mingw-w64-x86-64):
 #   cmake -S . -B build-windows --toolchain cmake/windows-x86_64.cmake
-# The win32 thread model and a static link leave an exe that needs only KERNEL32 and msvcrt;
+# The win32 thread model and a static link leave an exe that needs only Windows' own DLLs;
 # with the posix model it imports libwinpthread, which a plain Windows machine lacks.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -1,12 +1,14 @@
 #include "signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "temporary_guard.h"
 
@@ -70,6 +72,52 @@ void installSignalHandling()
             sigaddset(&action.sa_mask, other);
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+bool runUntilInterrupted(const std::function<void()>& body, const std::function<void()>& stop)
+{
+    sigset_t awaited;
+    sigemptyset(&awaited);
+    int wakeUp = 0;  // one of the awaited signals
+    for (const int signal : kCleanedUpSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            sigaddset(&awaited, signal);
+            wakeUp = signal;
+        }
+    }
+    if (wakeUp == 0) {
+        body();
+        return false;
+    }
+    // Blocked here, so in every thread `body` starts, the signals wait for the one below.
+    sigset_t previousMask;
+    ::pthread_sigmask(SIG_BLOCK, &awaited, &previousMask);
+    std::atomic<bool> finished{false};
+    std::atomic<bool> stopped{false};
+    std::thread waiter([&] {
+        int signal = 0;
+        if (::sigwait(&awaited, &signal) == 0 && !finished.load()) {
+            stopped.store(true);
+            stop();
+        }
+    });
+    auto finish = [&] {
+        finished.store(true);
+        // Wakes the waiter if no signal did; one that already ended ignores it.
+        if (!stopped.load())
+            ::pthread_kill(waiter.native_handle(), wakeUp);
+        waiter.join();
+        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    };
+    try {
+        body();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return stopped.load();
 }
 
 }  // namespace platform

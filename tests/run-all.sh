@@ -45,7 +45,7 @@ phase() {
 
 check_layout() {
   # One layout for all the code (.clang-format).
-  find image refcheck platform filelist cli res window tests bench \( -name '*.cpp' -o -name '*.h' \) \
+  find image refcheck serve platform filelist cli res window tests bench \( -name '*.cpp' -o -name '*.h' \) \
     -print0 | xargs -0 clang-format --dry-run --Werror
 }
 

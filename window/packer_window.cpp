@@ -12,6 +12,7 @@
 #include "window/budget.h"
 #include "window/make_image.h"
 #include "window/progress.h"
+#include "window/references.h"
 
 namespace window {
 
@@ -220,7 +221,10 @@ void PackerWindow::refresh(const Selection& selection)
             {listText(m_files[row]), sizeText(weighed[row].status), budget.rowReasons[row]});
     m_view.showRows(rows);
     m_view.selectRows(selection);
-    m_view.showBudget(budget.text);
+    // A list that cannot be packed says why; one that can, what its pages would miss, which
+    // takes the whole line so that the first reference shows.
+    const std::string references = budget.fits ? referenceSummary(m_files.rows()) : std::string();
+    m_view.showBudget(references.empty() ? budget.text : references);
 }
 
 bool PackerWindow::onSystemCommand(unsigned id)

@@ -372,6 +372,34 @@ TEST_F(PackerWindowTest, TheBudgetLineAndSizesFollowEveryChange)
     EXPECT_TRUE(m_view.reports.empty());
 }
 
+TEST_F(PackerWindowTest, TheBudgetLineSaysWhatThePagesWouldNotFindAndMakeImageStillPacks)
+{
+    const auto write = [](const char* name, std::string_view text) {
+        writeFile(name, Bytes(text.begin(), text.end()));
+    };
+    write("index.htm", "<img src=\"Logo.gif\">");
+    write("logo.gif", "GIF");
+    m_view.picks = {window::PickedFiles{absolute(""), {"index.htm", "logo.gif"}}};
+    click(res::IDC_ADD_FILES);
+    EXPECT_EQ(m_view.budget, "1 reference would not be found: index.htm:1 \"Logo.gif\"");
+    click(res::IDC_MAKE_IMAGE);
+    EXPECT_EQ(m_view.reports,
+              (std::vector<Shown>{{"Complete", Icon::Exclamation, Modality::Application}}));
+    EXPECT_EQ(std::filesystem::file_size("a.bin"), 347u);
+
+    // Mended on disk, it is seen at the next change of the list.
+    write("index.htm", "<img src=\"logo.gif\">");
+    m_view.selection = {1};
+    click(res::IDM_MOVE_UP);
+    EXPECT_EQ(m_view.budget, "2 of 15 files \u00B7 343 of 131,072 bytes \u00B7 130,729 left");
+
+    // A list that cannot be packed says why first.
+    write("index.htm", "<img src=\"Logo.gif\">");
+    m_view.picks = {window::PickedFiles{absolute(""), {"gone.htm"}}};
+    click(res::IDC_ADD_FILES);
+    EXPECT_EQ(m_view.budget, "gone.htm was not found");
+}
+
 TEST_F(PackerWindowTest, DeleteThenMakeImageWritesTheImageOfTheRemainingFiles)
 {
     writeFile("index.htm", fromHex("3c 70 3e"));

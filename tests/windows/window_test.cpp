@@ -413,6 +413,25 @@ TEST_F(WindowTest, DroppedFilesAreAddedAndAFolderIsLeftOut)
     EXPECT_EQ(budget, L"Left out 1 of 3 dropped, not regular files: other");
 }
 
+TEST_F(WindowTest, TheBudgetLineNamesAReferenceThePagesWouldMiss)
+{
+    std::ofstream(m_folder / L"page.htm", std::ios::binary) << "<img src=\"Logo.gif\">";
+    std::ofstream(m_folder / L"logo.gif", std::ios::binary) << "GIF";
+    std::wstring budget;
+    runWindow([&](HWND dlg) {
+        PostMessageW(dlg, WM_DROPFILES,
+                     reinterpret_cast<WPARAM>(makeDrop(
+                         {(m_folder / L"page.htm").wstring(), (m_folder / L"logo.gif").wstring()})),
+                     0);
+        HWND list = GetDlgItem(dlg, res::IDC_FILE_LIST);
+        for (int i = 0; i < 500 && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != 2; ++i)
+            Sleep(10);
+        budget = controlText(dlg, res::IDC_BUDGET);
+        driver::click(dlg, IDOK);
+    });
+    EXPECT_EQ(budget, L"1 reference would not be found: page.htm:1 \"Logo.gif\"");
+}
+
 TEST_F(WindowTest, ShowsTheTemplatesFontOrTheUiFontInItsPlaceAtThePointSizeTheTemplateNames)
 {
     NONCLIENTMETRICSW metrics{};

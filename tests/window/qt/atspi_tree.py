@@ -44,8 +44,8 @@ def wait_for(what, find):
             pass
         try:
             found = find()
-        except GLib.GError:
-            # A window that closes while it is read is gone from the bus halfway: read again.
+        except GLib.Error:
+            # An object went away while the tree was walked (a window closing): look again.
             found = None
         if found is not None:
             return found

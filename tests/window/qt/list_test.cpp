@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -134,6 +135,23 @@ private slots:
         QCOMPARE(budget(dlg), QStringLiteral("Wrote ") +
                                   m_folder->filePath(QStringLiteral("web/a.bin")) +
                                   QStringLiteral(", 339 bytes"));
+        dlg.reject();
+    }
+
+    void theBudgetLineNamesAReferenceThePagesWouldMiss()
+    {
+        writeFile(QStringLiteral("web/page.htm"), "<img src=\"Logo.gif\">");
+        CPackerDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        pickFiles(button(dlg, res::IDC_ADD_FILES), QDir::current().filePath("web"),
+                  {QStringLiteral("page.htm"), QStringLiteral("logo.gif")});
+        QCOMPARE(budget(dlg), QStringLiteral("1 reference would not be found: page.htm:1 "
+                                             "\"Logo.gif\""));
+        const BoxSeen box = readBoxDuring(
+            [&] { QTest::mouseClick(button(dlg, res::IDC_MAKE_IMAGE), Qt::LeftButton); });
+        QCOMPARE(box.text, QStringLiteral("Complete"));
+        QCOMPARE(QFileInfo(m_folder->filePath(QStringLiteral("web/a.bin"))).size(), qint64(350));
         dlg.reject();
     }
 

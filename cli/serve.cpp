@@ -1,6 +1,6 @@
 #include <array>
 #include <charconv>
-#include <iostream>
+#include <cstdio>
 
 #include "cli/command.h"
 #include "cli/listing.h"
@@ -52,13 +52,14 @@ int runServe(std::span<const std::string_view> args)
 
     // Requests are answered on threads of their own; their lines must not interleave.
     platform::Mutex outputMutex;
-    auto say = [&](std::ostream& stream) {
-        return [&](std::string_view line) {
-            const std::unique_lock lock(outputMutex);
-            stream << line << std::endl;
-        };
+    // Each line flushed as it is written, for whoever watches the output.
+    const auto say = [&](std::string_view line) {
+        const std::unique_lock lock(outputMutex);
+        print(line);
+        print("\n");
+        std::fflush(stdout);
     };
-    serve::ImageServer server(path, say(std::cout), [&](std::string_view line) {
+    serve::ImageServer server(path, say, [&](std::string_view line) {
         const std::unique_lock lock(outputMutex);
         report(line);
     });
@@ -67,10 +68,10 @@ int runServe(std::span<const std::string_view> args)
         report("cannot listen on " + urlHost(address) + ":" + std::to_string(port));
         return kExitFileError;
     }
-    say(std::cout)("Serving " + path + " at http://" + urlHost(address) + ":" +
-                   std::to_string(bound) + "/ (Ctrl+C stops)");
+    say("Serving " + path + " at http://" + urlHost(address) + ":" + std::to_string(bound) +
+        "/ (Ctrl+C stops)");
     platform::runUntilInterrupted([&] { server.run(); }, [&] { server.stop(); });
-    say(std::cout)("Stopped.");
+    say("Stopped.");
     return kExitSuccess;
 }
 

@@ -1,5 +1,9 @@
 #include "serve/image_server.h"
 
+// httplib.h includes <iostream> but never uses its streams. Kept out (by its guard), since its
+// static initialiser would set up the streams and the locale at every start of the packer,
+// whatever the command.
+#define _GLIBCXX_IOSTREAM 1
 #include <httplib.h>
 
 #include <algorithm>

@@ -5,7 +5,8 @@ Usage: serve_test.py PACK [--runner PROGRAM] [--browser CHROMIUM]
 
 PACK is the quorvane-pack to test; --runner runs it (wine, for quorvane-pack.exe); --browser
 loads a served page in headless Chromium and reads what it rendered. Every server it starts
-listens on 127.0.0.1 only and is stopped by the test; every wait is bounded.
+listens on 127.0.0.1 only and is stopped by the test, or by itself after a while if the test
+dies; every wait is bounded.
 """
 
 import argparse
@@ -79,8 +80,13 @@ ENTRIES = [
 class Server:
     """quorvane-pack serve IMAGE --port 0, its output read line by line."""
 
+    # However this test ends, the server stops itself: timeout interrupts it after this long
+    # (and kills it 10 s later), and passes on the test's own Ctrl+C.
+    LIFETIME_S = 240
+
     def __init__(self, command, image):
-        self.process = subprocess.Popen(command + ["serve", image, "--port", "0"],
+        watchdog = ["timeout", "--signal=INT", "--kill-after=10", str(self.LIFETIME_S)]
+        self.process = subprocess.Popen(watchdog + command + ["serve", image, "--port", "0"],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
         self.lines = queue.Queue()

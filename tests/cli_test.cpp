@@ -390,9 +390,11 @@ TEST_F(PackCreate, AKilledWriteLeavesTheWholeOldOrNewImageAndNoTemporaryFile)
         }
         // Runs must have been cut short, or the moments missed the write.
         EXPECT_GE(killed, 8);
+        // A whole run takes away what a killed one left, before the next signal's rows, which
+        // would otherwise find a SIGKILL leftover that a run killed early had no time to take.
+        ASSERT_EQ(runProgram(kPack, args).exitCode, 0);
+        EXPECT_EQ(listFolder("out"), std::vector<std::string>{"a.bin"});
     }
-    ASSERT_EQ(runProgram(kPack, args).exitCode, 0);
-    EXPECT_EQ(listFolder("out"), std::vector<std::string>{"a.bin"});
 }
 
 TEST_F(PackCreate, TheNewImageIsWrittenThroughALinkToTheFileItLeadsTo)

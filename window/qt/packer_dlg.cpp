@@ -149,12 +149,7 @@ void CPackerDlg::initDialog()
 
     setWindowIcon(m_hIcon);
     InitFileListColumn();
-    // Names for screen readers, which do not read the column heading as the list's name.
-    m_fileList->setAccessibleName(window::loadString(res::IDS_SELECTED_FILES));
-    m_progress->setAccessibleName(window::loadString(res::IDS_PROGRESS));
     m_progress->setValue(0);
-    // A screen reader reads the line by its name, and what it says as its description.
-    m_budget->setAccessibleName(window::loadString(res::IDS_BUDGET));
 
     m_fileList->installEventFilter(this);
     m_fileList->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -159,10 +159,6 @@ void CPackerDlg::initDialog()
     // The 16-pixel art, not the 32 scaled down.
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
     InitFileListColumn();
-    // Nothing visible names the list or the bar; a screen reader would announce them unnamed.
-    m_names.set(m_fileList, widenText(res::loadString(res::IDS_SELECTED_FILES)));
-    m_names.set(m_progress, widenText(res::loadString(res::IDS_PROGRESS)));
-    m_names.set(m_budget, widenText(res::loadString(res::IDS_BUDGET)));
     SendMessageW(m_progress, PBM_SETPOS, 0, 0);
 
     SendMessageW(m_fileList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);

@@ -122,9 +122,6 @@ void appendEntries(HMENU menu, const std::vector<window::MenuEntry>& entries)
     }
 }
 
-// The Size column's width, in dialog units across.
-constexpr int kSizeColumnWidth = 40;
-
 // A key pressed in the list as the core names it.
 window::Key listKey(WPARAM virtualKey)
 {
@@ -188,7 +185,7 @@ void CPackerDlg::InitFileListColumn()
 {
     RECT client;
     GetClientRect(m_fileList, &client);
-    RECT size{0, 0, kSizeColumnWidth, 0};
+    RECT size{0, 0, window::kSizeColumnWidth, 0};
     MapDialogRect(hwnd(), &size);
     std::wstring heading = widenText(res::loadString(res::IDS_SELECTED_FILES));
     LVCOLUMNW column{};
@@ -287,8 +284,9 @@ bool CPackerDlg::otherMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
                 answer = CDRF_NOTIFYITEMDRAW;
             } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
                 const std::size_t row = draw->nmcd.dwItemSpec;
+                const window::Rgb red = window::kProblemColour;
                 if (row < m_problems.size() && !m_problems[row].empty())
-                    draw->clrText = RGB(0xB0, 0x00, 0x00);
+                    draw->clrText = RGB(red.red, red.green, red.blue);
             }
             SetWindowLongPtrW(hwnd(), DWLP_MSGRESULT, answer);
             result = TRUE;

@@ -6,7 +6,6 @@
 
 #include "platform/win32.h"
 #include "res/dialog_template.h"
-#include "res/resource.h"
 #include "res/strings.h"
 #include "window/dialog_template_ex.h"
 #include "window/geometry.h"

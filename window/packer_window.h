@@ -154,6 +154,7 @@ protected:
 private:
     static const HandlerEntry<PackerWindow> kHandlerTable[];
 
+    // What dropFiles() runs as its command.
     void addDropped(std::span<const std::string> paths);
     // Shows the rows and the budget, every file looked at on disk again; `selection` is
     // selected afterwards. Returns the budget line's text.

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "res/resource.h"

@@ -1,3 +1,6 @@
+// quorvane-serve: quorvane-pack serve, which quorvane-pack hands its arguments to. It speaks
+// as quorvane-pack: the same reports, exit codes and hint to --help.
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -36,9 +39,7 @@ std::string urlHost(const std::string& address)
     return address.find(':') == std::string::npos ? address : "[" + address + "]";
 }
 
-}  // namespace
-
-int runServe(std::span<const std::string_view> args)
+int serve(std::span<const std::string_view> args)
 {
     const Arguments arguments = parseArguments(args, kServeOptions);
     const std::string path = imageOperand(arguments);
@@ -75,4 +76,10 @@ int runServe(std::span<const std::string_view> args)
     return kExitSuccess;
 }
 
+}  // namespace
 }  // namespace cli
+
+int main(int argc, char** argv)
+{
+    return cli::runProgram(argc, argv, cli::serve);
+}

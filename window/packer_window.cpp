@@ -132,7 +132,7 @@ void PackerWindow::OnSelectAll()
 
 void PackerWindow::OnOpenList()
 {
-    const std::optional<std::string> list = m_view.pickListToOpen();
+    const std::optional<std::string> list = m_view.pickList(ListDialog::Open);
     if (!list)
         return;
     std::vector<std::string> paths;
@@ -153,7 +153,7 @@ void PackerWindow::OnOpenList()
 
 void PackerWindow::OnSaveList()
 {
-    const std::optional<std::string> list = m_view.pickListToSave();
+    const std::optional<std::string> list = m_view.pickList(ListDialog::Save);
     if (!list)
         return;
     std::vector<std::string> paths;
@@ -167,6 +167,11 @@ void PackerWindow::OnSaveList()
 }
 
 void PackerWindow::dropFiles(std::span<const std::string> paths)
+{
+    run([&] { addDropped(paths); });
+}
+
+void PackerWindow::addDropped(std::span<const std::string> paths)
 {
     std::vector<std::string> leftOut;
     for (const std::string& path : paths) {
@@ -185,11 +190,35 @@ void PackerWindow::dropFiles(std::span<const std::string> paths)
     m_view.showBudget(text);
 }
 
+bool PackerWindow::listKey(const KeyPress& key)
+{
+    const bool alone = !key.alt && !key.control && !key.shift;
+    const bool withAlt = key.alt && !key.control && !key.shift;
+    int command = 0;
+    if (key.key == Key::Delete && alone)
+        command = res::IDM_REMOVE;
+    else if (key.key == Key::Up && withAlt)
+        command = res::IDM_MOVE_UP;
+    else if (key.key == Key::Down && withAlt)
+        command = res::IDM_MOVE_DOWN;
+    else if (key.key == Key::A && key.control && !key.alt && !key.shift)
+        command = res::IDM_SELECT_ALL;
+    return command != 0 && Dialog::command(command, Notification::Clicked);
+}
+
+std::vector<MenuEntry> PackerWindow::windowMenu() const
+{
+    const std::string_view about = res::loadString(res::IDS_ABOUT_MENU);
+    if (about.empty())
+        return {};
+    return {{0, {}, false}, {static_cast<int>(res::IDM_ABOUT), about, true}};
+}
+
 std::vector<MenuEntry> PackerWindow::listMenu()
 {
     const Selection selected = m_view.selectedRows();
     const bool listed = m_files.size() > 0;
-    return {
+    std::vector<MenuEntry> menu = {
         {res::IDM_REMOVE, res::loadString(res::IDS_REMOVE), !selected.empty()},
         {res::IDM_MOVE_UP, res::loadString(res::IDS_MOVE_UP), canMoveUp(selected)},
         {res::IDM_MOVE_DOWN, res::loadString(res::IDS_MOVE_DOWN),
@@ -197,9 +226,10 @@ std::vector<MenuEntry> PackerWindow::listMenu()
         {res::IDM_CLEAR_LIST, res::loadString(res::IDS_CLEAR_LIST), listed},
         {res::IDM_OPEN_LIST, res::loadString(res::IDS_OPEN_LIST), true},
         {res::IDM_SAVE_LIST, res::loadString(res::IDS_SAVE_LIST), listed},
-        {0, {}, false},
-        {static_cast<int>(res::IDM_ABOUT), res::loadString(res::IDS_ABOUT_MENU), true},
     };
+    for (const MenuEntry& entry : windowMenu())
+        menu.push_back(entry);
+    return menu;
 }
 
 void PackerWindow::menuChosen(int command)

@@ -26,22 +26,34 @@ struct ShownRow {
     bool operator==(const ShownRow&) const = default;
 };
 
-// One entry of the list's context menu: a command, or a separator (command 0).
+// One entry of a menu: a command, or a separator (command 0).
 struct MenuEntry {
     int command;
     std::string_view text;
     bool enabled;
 };
 
-// What the main window's toolkit does for it.
-class PackerView : public DialogView {
+// A key pressed in the list, as both toolkits name it, with the modifiers held.
+enum class Key { Other, Delete, Up, Down, A };
+struct KeyPress {
+    Key key;
+    bool alt;
+    bool control;
+    bool shift;
+};
+
+// The list-file dialogs: one to open a list file, one to save the list as.
+enum class ListDialog { Open, Save };
+
+// What the main window's toolkit does for it. The dialog part is the view's dialog base, once
+// (hence virtual).
+class PackerView : public virtual DialogView {
 public:
     // Lets the user pick files in the open-file dialog; nothing when it is cancelled or fails.
     virtual std::optional<PickedFiles> pickFiles() = 0;
     // Lets the user pick a list file to open, or a name to save the list as; nothing when it
     // is cancelled.
-    virtual std::optional<std::string> pickListToOpen() = 0;
-    virtual std::optional<std::string> pickListToSave() = 0;
+    virtual std::optional<std::string> pickList(ListDialog dialog) = 0;
     // Shows `rows` as the list, in place of what it showed.
     virtual void showRows(std::span<const ShownRow> rows) = 0;
     // The selected rows, ascending; and selects exactly `rows`, the first of them current.
@@ -81,8 +93,8 @@ public:
     // Packs the listed files into a.bin, moving the progress bar as the image is written, and
     // tells the user how it ended; the budget line names what was written.
     void OnMakeImage();
-    // The list's commands, on the selected rows: Delete, Alt+Up, Alt+Down and Ctrl+A do the
-    // same as the menu's entries.
+    // The list's commands, on the selected rows: the list's keys (listKey) do the same as the
+    // menu's entries.
     void OnRemove();
     void OnMoveUp();
     void OnMoveDown();
@@ -96,10 +108,19 @@ public:
 
     // Files dropped on the window, as full paths: each regular file is added as if picked with
     // Add Files, in the order given and read from its own folder; anything else is left out,
-    // and the budget line says how many were and why.
+    // and the budget line says how many were and why. Runs as a command: what escapes it is
+    // reported.
     void dropFiles(std::span<const std::string> paths);
 
-    // The list's context menu, each entry enabled where it can act on the selection.
+    // Runs the command a key pressed in the list stands for: Delete removes the selected rows,
+    // Alt+Up and Alt+Down move them, Ctrl+A selects every row. Returns whether it stood for one.
+    bool listKey(const KeyPress& key);
+
+    // What the window menu gains: a separator and the About entry, when the string table
+    // names it.
+    std::vector<MenuEntry> windowMenu() const;
+    // The list's context menu, each entry enabled where it can act on the selection; the
+    // window menu's entries end it.
     std::vector<MenuEntry> listMenu();
     // Runs the context menu's entry `command` (About Quorvane included).
     void menuChosen(int command);
@@ -110,6 +131,7 @@ protected:
 private:
     static const HandlerEntry<PackerWindow> kHandlerTable[];
 
+    void addDropped(std::span<const std::string> paths);
     // Shows the rows and the budget, every file looked at on disk again; `selection` is
     // selected afterwards. Returns the budget line's text.
     void refresh(const Selection& selection = {});

@@ -46,6 +46,7 @@ public:
     window::Selection selection;
     std::string budget;
     std::vector<std::optional<std::string>> lists;  // what the list pickers hand out, in turn
+    std::vector<window::ListDialog> listDialogs;    // and which picker was asked, in turn
     std::vector<Shown> reports;
     std::vector<int> ended;
     std::vector<int> positions;  // every position set
@@ -61,8 +62,15 @@ public:
         picks.erase(picks.begin());
         return pick;
     }
-    std::optional<std::string> pickListToOpen() override { return takeList(); }
-    std::optional<std::string> pickListToSave() override { return takeList(); }
+    std::optional<std::string> pickList(window::ListDialog dialog) override
+    {
+        listDialogs.push_back(dialog);
+        if (lists.empty())
+            return std::nullopt;
+        std::optional<std::string> list = lists.front();
+        lists.erase(lists.begin());
+        return list;
+    }
     void showRows(std::span<const window::ShownRow> shown) override
     {
         rows.clear();
@@ -73,14 +81,6 @@ public:
     window::Selection selectedRows() override { return selection; }
     void selectRows(const window::Selection& selected) override { selection = selected; }
     void showBudget(std::string_view text) override { budget = text; }
-    std::optional<std::string> takeList()
-    {
-        if (lists.empty())
-            return std::nullopt;
-        std::optional<std::string> list = lists.front();
-        lists.erase(lists.begin());
-        return list;
-    }
     void setProgress(int position) override { positions.push_back(position); }
     void paintProgress() override { painted.push_back(positions.empty() ? -1 : positions.back()); }
     void showAbout() override { ++aboutBoxes; }
@@ -454,6 +454,37 @@ TEST_F(PackerWindowTest, TheContextMenuEnablesWhatCanAct)
     EXPECT_TRUE(m_view.rows.empty());
 }
 
+TEST_F(PackerWindowTest, TheListsKeysRunTheirCommandsAndLeaveTheRestToTheList)
+{
+    using window::Key;
+    const std::vector<std::string> listed{"/a.htm", "/b.htm", "/c.htm"};
+    m_view.picks = {window::PickedFiles{absolute(""), {"a.htm", "b.htm", "c.htm"}}};
+    click(res::IDC_ADD_FILES);
+    m_view.selection = {1};
+    // Keys: key, Alt, Ctrl, Shift. None of these is one of the list's, and none changes it.
+    const window::KeyPress others[] = {
+        {Key::Delete, false, false, true}, {Key::Delete, true, false, false},
+        {Key::Up, false, false, false},    {Key::Down, true, true, false},
+        {Key::A, false, false, false},     {Key::A, false, true, true},
+        {Key::Other, false, true, false},
+    };
+    for (const window::KeyPress& key : others)
+        EXPECT_FALSE(m_window.listKey(key));
+    EXPECT_EQ(m_view.rows, listed);
+    EXPECT_EQ(m_view.selection, window::Selection{1});
+
+    EXPECT_TRUE(m_window.listKey({Key::Up, true, false, false}));
+    EXPECT_EQ(m_view.rows, (std::vector<std::string>{"/b.htm", "/a.htm", "/c.htm"}));
+    EXPECT_EQ(m_view.selection, window::Selection{0});
+    EXPECT_TRUE(m_window.listKey({Key::Down, true, false, false}));
+    EXPECT_EQ(m_view.rows, listed);
+    EXPECT_EQ(m_view.selection, window::Selection{1});
+    EXPECT_TRUE(m_window.listKey({Key::A, false, true, false}));
+    EXPECT_EQ(m_view.selection, (window::Selection{0, 1, 2}));
+    EXPECT_TRUE(m_window.listKey({Key::Delete, false, false, false}));
+    EXPECT_TRUE(m_view.rows.empty());
+}
+
 TEST_F(PackerWindowTest, SaveListThenOpenListGivesTheSameRows)
 {
     std::filesystem::create_directories("site/img");
@@ -476,6 +507,8 @@ TEST_F(PackerWindowTest, SaveListThenOpenListGivesTheSameRows)
     EXPECT_TRUE(m_view.rows.empty());
     std::filesystem::remove("other.css");
     click(res::IDM_OPEN_LIST);
+    using enum window::ListDialog;
+    EXPECT_EQ(m_view.listDialogs, (std::vector<window::ListDialog>{Save, Open, Open}));
     EXPECT_EQ(m_view.rows, (std::vector<std::string>{"/index.htm", "/logo.gif", "/other.css"}));
     EXPECT_EQ(m_view.shownRows[2].problem, "Not found");
     EXPECT_EQ(m_window.files()[1].folder, absolute("site/img"));
@@ -525,6 +558,12 @@ TEST_F(PackerWindowTest, TheWindowMenusAboutEntryOpensTheAboutBoxWhateverItsLowB
     EXPECT_TRUE(m_window.systemCommand(res::IDM_ABOUT | 0x3));
     EXPECT_FALSE(m_window.systemCommand(window::kCloseCommand));
     EXPECT_EQ(m_view.aboutBoxes, 2);
+    // The entry the window menu gains, after a separator.
+    const std::vector<window::MenuEntry> added = m_window.windowMenu();
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].command, 0);
+    EXPECT_EQ(added[1].command, static_cast<int>(res::IDM_ABOUT));
+    EXPECT_EQ(added[1].text, "&About Quorvane...");
 }
 
 // --- geometry

@@ -21,6 +21,7 @@
 #include "res/resource.h"
 #include "res/strings.h"
 #include "support.h"
+#include "window/dialog_template_ex.h"
 #include "window/win32/packer_dlg.h"
 #include "window/win32/template_dialog.h"
 
@@ -920,6 +921,41 @@ TEST(WindowResources, TheStringTableHoldsTheTextsOfRes)
                                        reinterpret_cast<LPWSTR>(&text), 0);
         EXPECT_EQ(narrow(std::wstring(text, static_cast<std::size_t>(length))),
                   res::loadString(id));
+    }
+}
+
+// The window's templates are written out for the dialog manager without the platform's
+// headers; each style must be the value the headers give it.
+TEST(WindowResources, TheTemplatesStylesAreThePlatformsOwn)
+{
+    const struct {
+        std::uint32_t templateStyle;
+        DWORD style;
+        DWORD extendedStyle;
+    } styles[] = {
+        {res::kPopup, WS_POPUP, 0},
+        {res::kVisible, WS_VISIBLE, 0},
+        {res::kCaption, WS_CAPTION, 0},
+        {res::kSysMenu, WS_SYSMENU, 0},
+        {res::kModalFrame, DS_MODALFRAME, 0},
+        {res::kSetFont, DS_SETFONT, 0},
+        {res::kAppWindow, 0, WS_EX_APPWINDOW},
+        {res::kTabStop, WS_TABSTOP, 0},
+        {res::kGroup, WS_GROUP, 0},
+        {res::kBorder, WS_BORDER, 0},
+        {res::kPushButton, BS_PUSHBUTTON, 0},
+        {res::kDefPushButton, BS_DEFPUSHBUTTON, 0},
+        {res::kReport, LVS_REPORT, 0},
+        {res::kSmooth, PBS_SMOOTH, 0},
+        {res::kIcon, SS_ICON, 0},
+        {res::kLeft, SS_LEFT, 0},
+        {res::kNoPrefix, SS_NOPREFIX, 0},
+        {res::kPathEllipsis, SS_PATHELLIPSIS, 0},
+    };
+    for (const auto& expected : styles) {
+        EXPECT_EQ(window::win32Styles(expected.templateStyle),
+                  (window::Win32Styles{expected.style, expected.extendedStyle}))
+            << "template style " << expected.templateStyle;
     }
 }
 

@@ -38,6 +38,37 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Appends `entries` to `menu`, each action holding its command.
+void addEntries(QMenu& menu, const std::vector<window::MenuEntry>& entries)
+{
+    for (const window::MenuEntry& entry : entries) {
+        if (entry.command == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(fromUtf8(entry.text));
+        action->setData(entry.command);
+        action->setEnabled(entry.enabled);
+    }
+}
+
+// A key pressed in the list as the core names it; with the Meta key held, none of the list's.
+window::KeyPress keyPress(const QKeyEvent& event)
+{
+    constexpr std::pair<int, window::Key> kKeys[] = {{Qt::Key_Delete, window::Key::Delete},
+                                                     {Qt::Key_Up, window::Key::Up},
+                                                     {Qt::Key_Down, window::Key::Down},
+                                                     {Qt::Key_A, window::Key::A}};
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    window::Key key = window::Key::Other;
+    for (const auto& [qtKey, coreKey] : kKeys) {
+        if (event.key() == qtKey && !(modifiers & Qt::MetaModifier))
+            key = coreKey;
+    }
+    return {key, bool(modifiers & Qt::AltModifier), bool(modifiers & Qt::ControlModifier),
+            bool(modifiers & Qt::ShiftModifier)};
+}
+
 // The open-file dialog of Add Files: Qt's own dialog, the same on every desktop, with its
 // default title, no file-type filter, opening in the current directory. Any number of files
 // may be picked, and a typed name of a file that does not exist is taken like any other.
@@ -113,13 +144,8 @@ void CPackerDlg::initDialog()
     m_fileList = qobject_cast<QTreeWidget*>(control(res::IDC_FILE_LIST));
     m_budget = qobject_cast<QLabel*>(control(res::IDC_BUDGET));
 
-    if (QMenu* menu = systemMenu()) {
-        const QString about = window::loadString(res::IDS_ABOUT_MENU);
-        if (!about.isEmpty()) {
-            menu->addSeparator();
-            menu->addAction(about)->setData(res::IDM_ABOUT);
-        }
-    }
+    if (QMenu* menu = systemMenu())
+        addEntries(*menu, m_core.windowMenu());
 
     setWindowIcon(m_hIcon);
     InitFileListColumn();
@@ -169,15 +195,7 @@ void CPackerDlg::InitFileListColumn()
 void CPackerDlg::popUpListMenu(const QPoint& globalPosition)
 {
     QMenu menu(this);
-    for (const window::MenuEntry& entry : m_core.listMenu()) {
-        if (entry.command == 0) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(fromUtf8(entry.text));
-        action->setData(entry.command);
-        action->setEnabled(entry.enabled);
-    }
+    addEntries(menu, m_core.listMenu());
     if (const QAction* chosen = menu.exec(globalPosition))
         m_core.menuChosen(chosen->data().toInt());
 }
@@ -187,20 +205,9 @@ bool CPackerDlg::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_fileList || event->type() != QEvent::KeyPress)
         return TemplateDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    int command = 0;
-    if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier)
-        command = res::IDM_REMOVE;
-    else if (key->key() == Qt::Key_Up && modifiers == Qt::AltModifier)
-        command = res::IDM_MOVE_UP;
-    else if (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier)
-        command = res::IDM_MOVE_DOWN;
-    else if (key->key() == Qt::Key_A && modifiers == Qt::ControlModifier)
-        command = res::IDM_SELECT_ALL;
-    if (command != 0) {
-        m_core.command(command, window::Notification::Clicked);
+    if (m_core.listKey(keyPress(*key)))
         return true;
-    }
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
         (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
         // From the keyboard the menu opens at the current row, or the list's top left corner.
@@ -226,11 +233,12 @@ void CPackerDlg::dropEvent(QDropEvent* event)
             paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     }
     event->acceptProposedAction();
-    m_core.run([&] { m_core.dropFiles(paths); });
+    m_core.dropFiles(paths);
 }
 
-std::optional<std::string> CPackerDlg::pickList(bool save)
+std::optional<std::string> CPackerDlg::pickList(window::ListDialog dialog)
 {
+    const bool save = dialog == window::ListDialog::Save;
     QFileDialog picker(this);
     picker.setOption(QFileDialog::DontUseNativeDialog);
     picker.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -240,16 +248,6 @@ std::optional<std::string> CPackerDlg::pickList(bool save)
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(picker.selectedFiles().front()).toStdString();
-}
-
-std::optional<std::string> CPackerDlg::pickListToOpen()
-{
-    return pickList(false);
-}
-
-std::optional<std::string> CPackerDlg::pickListToSave()
-{
-    return pickList(true);
 }
 
 std::optional<window::PickedFiles> CPackerDlg::pickFiles()

@@ -49,8 +49,7 @@ protected:
 
 private:
     std::optional<window::PickedFiles> pickFiles() override;
-    std::optional<std::string> pickListToOpen() override;
-    std::optional<std::string> pickListToSave() override;
+    std::optional<std::string> pickList(window::ListDialog dialog) override;
     void showRows(std::span<const window::ShownRow> rows) override;
     window::Selection selectedRows() override;
     void selectRows(const window::Selection& rows) override;
@@ -58,15 +57,12 @@ private:
     void setProgress(int position) override;
     void paintProgress() override;
     void showAbout() override;
-    void endDialog(int result) override { TemplateDialog::endDialog(result); }
-    void showReport(const window::Report& report) override { TemplateDialog::showReport(report); }
 
     // Gives the list its columns, as wide together as the list is now; the widths are never
     // changed.
     void InitFileListColumn();
     // Shows the list's context menu at `globalPosition` and runs the entry chosen.
     void popUpListMenu(const QPoint& globalPosition);
-    std::optional<std::string> pickList(bool save);
 
     window::PackerWindow m_core{*this};
     QProgressBar* m_progress = nullptr;

@@ -23,7 +23,7 @@ namespace window {
 // converting the template's dialog units with the dialog font's base units. Every button's
 // click, F1, and the commands of the window menu (shown as the context menu: right button,
 // the Menu key or Shift+F10) go to the core; Esc and the close box reject the dialog.
-class TemplateDialog : public QDialog, protected DialogView {
+class TemplateDialog : public QDialog, protected virtual DialogView {
     Q_OBJECT
 
 public:

@@ -108,25 +108,33 @@ UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
+// Appends `entries` to `menu`, each item with its command as its id.
+void appendEntries(HMENU menu, const std::vector<window::MenuEntry>& entries)
+{
+    for (const window::MenuEntry& entry : entries) {
+        if (entry.command == 0) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const std::wstring text = widenText(entry.text);
+        AppendMenuW(menu, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED),
+                    static_cast<UINT_PTR>(entry.command), text.c_str());
+    }
+}
+
 // The Size column's width, in dialog units across.
 constexpr int kSizeColumnWidth = 40;
 
-std::optional<std::string> pickList(HWND owner, bool save)
+// A key pressed in the list as the core names it.
+window::Key listKey(WPARAM virtualKey)
 {
-    std::wstring file(32768, L'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = L"List files (*.txt)\0*.txt\0All files\0*.*\0";
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrDefExt = L"txt";
-    // The current directory stays the folder files were last added from.
-    dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR |
-                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
-    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
-        return std::nullopt;
-    return platform::win32::narrow(file.c_str());
+    switch (virtualKey) {
+    case VK_DELETE: return window::Key::Delete;
+    case VK_UP: return window::Key::Up;
+    case VK_DOWN: return window::Key::Down;
+    case 'A': return window::Key::A;
+    default: return window::Key::Other;
+    }
 }
 
 }  // namespace
@@ -144,13 +152,8 @@ void CPackerDlg::initDialog()
     m_fileList = GetDlgItem(hwnd(), res::IDC_FILE_LIST);
     m_budget = GetDlgItem(hwnd(), res::IDC_BUDGET);
 
-    if (HMENU menu = GetSystemMenu(hwnd(), FALSE)) {
-        const std::wstring about = widenText(res::loadString(res::IDS_ABOUT_MENU));
-        if (!about.empty()) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            AppendMenuW(menu, MF_STRING, res::IDM_ABOUT, about.c_str());
-        }
-    }
+    if (HMENU menu = GetSystemMenu(hwnd(), FALSE))
+        appendEntries(menu, m_core.windowMenu());
 
     SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     // The 16-pixel art, not the 32 scaled down.
@@ -210,15 +213,7 @@ void CPackerDlg::InitFileListColumn()
 void CPackerDlg::popUpListMenu(POINT screen)
 {
     HMENU menu = CreatePopupMenu();
-    for (const window::MenuEntry& entry : m_core.listMenu()) {
-        if (entry.command == 0) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            continue;
-        }
-        const std::wstring text = widenText(entry.text);
-        AppendMenuW(menu, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED),
-                    static_cast<UINT_PTR>(entry.command), text.c_str());
-    }
+    appendEntries(menu, m_core.listMenu());
     const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                       screen.x, screen.y, 0, hwnd(), nullptr);
     DestroyMenu(menu);
@@ -236,30 +231,17 @@ void CPackerDlg::dropFiles(HDROP drop)
         paths.push_back(platform::win32::narrow(path.c_str()));
     }
     DragFinish(drop);
-    m_core.run([&] { m_core.dropFiles(paths); });
+    m_core.dropFiles(paths);
 }
 
 LRESULT CALLBACK CPackerDlg::listKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR, DWORD_PTR dialog)
 {
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
-        const bool alt = GetKeyState(VK_MENU) < 0;
-        const bool control = GetKeyState(VK_CONTROL) < 0;
-        const bool shift = GetKeyState(VK_SHIFT) < 0;
-        int command = 0;
-        if (wParam == VK_DELETE && !alt && !control && !shift)
-            command = res::IDM_REMOVE;
-        else if (wParam == VK_UP && alt && !control && !shift)
-            command = res::IDM_MOVE_UP;
-        else if (wParam == VK_DOWN && alt && !control && !shift)
-            command = res::IDM_MOVE_DOWN;
-        else if (wParam == 'A' && control && !alt && !shift)
-            command = res::IDM_SELECT_ALL;
-        if (command != 0) {
-            reinterpret_cast<CPackerDlg*>(dialog)->m_core.command(command,
-                                                                  window::Notification::Clicked);
+        const window::KeyPress key{listKey(wParam), GetKeyState(VK_MENU) < 0,
+                                   GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0};
+        if (reinterpret_cast<CPackerDlg*>(dialog)->m_core.listKey(key))
             return 0;
-        }
     }
     return DefSubclassProc(list, message, wParam, lParam);
 }
@@ -322,14 +304,23 @@ bool CPackerDlg::otherMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
     }
 }
 
-std::optional<std::string> CPackerDlg::pickListToOpen()
+std::optional<std::string> CPackerDlg::pickList(window::ListDialog kind)
 {
-    return pickList(hwnd(), false);
-}
-
-std::optional<std::string> CPackerDlg::pickListToSave()
-{
-    return pickList(hwnd(), true);
+    const bool save = kind == window::ListDialog::Save;
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = hwnd();
+    dialog.lpstrFilter = L"List files (*.txt)\0*.txt\0All files\0*.*\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrDefExt = L"txt";
+    // The current directory stays the folder files were last added from.
+    dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR |
+                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
+        return std::nullopt;
+    return platform::win32::narrow(file.c_str());
 }
 
 void CPackerDlg::showRows(std::span<const window::ShownRow> rows)

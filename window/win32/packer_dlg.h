@@ -43,8 +43,7 @@ private:
     // the list; a selection the dialog still reports too long for it makes the dialog open
     // again, in the same folder, with room enough.
     std::optional<window::PickedFiles> pickFiles() override;
-    std::optional<std::string> pickListToOpen() override;
-    std::optional<std::string> pickListToSave() override;
+    std::optional<std::string> pickList(window::ListDialog kind) override;
     void showRows(std::span<const window::ShownRow> rows) override;
     window::Selection selectedRows() override;
     void selectRows(const window::Selection& rows) override;
@@ -52,8 +51,6 @@ private:
     void setProgress(int position) override;
     void paintProgress() override;
     void showAbout() override;
-    void endDialog(int result) override { TemplateDialog::endDialog(result); }
-    void showReport(const window::Report& report) override { TemplateDialog::showReport(report); }
 
     // Gives the list its columns, as wide together as the list's client area is now; the
     // widths are never changed.

@@ -8,6 +8,7 @@
 #include "res/dialog_template.h"
 #include "res/resource.h"
 #include "res/strings.h"
+#include "window/dialog_template_ex.h"
 #include "window/geometry.h"
 
 namespace window {
@@ -21,107 +22,6 @@ const std::wstring& outOfMemoryText()
 {
     static const std::wstring text = widenText(outOfMemoryReport().text);
     return text;
-}
-
-constexpr WORD kButtonAtom = 0x0080;
-constexpr WORD kStaticAtom = 0x0082;
-
-struct StyleBit {
-    std::uint32_t templateStyle;
-    DWORD style;
-    DWORD extendedStyle;
-};
-
-constexpr StyleBit kStyleBits[] = {
-    {res::kPopup, WS_POPUP, 0},
-    {res::kVisible, WS_VISIBLE, 0},
-    {res::kCaption, WS_CAPTION, 0},
-    {res::kSysMenu, WS_SYSMENU, 0},
-    {res::kModalFrame, DS_MODALFRAME, 0},
-    {res::kSetFont, DS_SETFONT, 0},
-    {res::kAppWindow, 0, WS_EX_APPWINDOW},
-    {res::kTabStop, WS_TABSTOP, 0},
-    {res::kGroup, WS_GROUP, 0},
-    {res::kBorder, WS_BORDER, 0},
-    {res::kPushButton, BS_PUSHBUTTON, 0},
-    {res::kDefPushButton, BS_DEFPUSHBUTTON, 0},
-    {res::kReport, LVS_REPORT, 0},
-    {res::kSmooth, PBS_SMOOTH, 0},
-    {res::kIcon, SS_ICON, 0},
-    {res::kLeft, SS_LEFT, 0},
-    {res::kNoPrefix, SS_NOPREFIX, 0},
-    {res::kPathEllipsis, SS_PATHELLIPSIS, 0},
-};
-
-std::pair<DWORD, DWORD> win32Styles(std::uint32_t templateStyle)
-{
-    DWORD style = 0;
-    DWORD extendedStyle = 0;
-    for (const StyleBit& bit : kStyleBits) {
-        if (templateStyle & bit.templateStyle) {
-            style |= bit.style;
-            extendedStyle |= bit.extendedStyle;
-        }
-    }
-    return {style, extendedStyle};
-}
-
-// Appends the parts of a template in the dialog manager's layout: 16-bit words, 32-bit values
-// as two words, low first, and strings as UTF-16 with their terminating zero.
-class TemplateWriter {
-public:
-    void word(WORD value) { m_words.push_back(value); }
-    void dword(DWORD value)
-    {
-        word(LOWORD(value));
-        word(HIWORD(value));
-    }
-    void coordinate(int value) { word(static_cast<WORD>(static_cast<std::int16_t>(value))); }
-    void text(std::wstring_view text)
-    {
-        m_words.insert(m_words.end(), text.begin(), text.end());
-        word(0);
-    }
-    void ordinal(WORD value)
-    {
-        word(0xFFFF);
-        word(value);
-    }
-    // Each control's part starts on a 32-bit boundary.
-    void alignToDword()
-    {
-        if (m_words.size() % 2 != 0)
-            word(0);
-    }
-    std::vector<WORD> take() { return std::move(m_words); }
-
-private:
-    std::vector<WORD> m_words;
-};
-
-void writeControl(TemplateWriter& writer, const res::ControlTemplate& control)
-{
-    const auto [style, extendedStyle] = win32Styles(control.style);
-    writer.alignToDword();
-    writer.dword(0);  // help id
-    writer.dword(extendedStyle);
-    writer.dword(WS_CHILD | WS_VISIBLE | style);
-    writer.coordinate(control.x);
-    writer.coordinate(control.y);
-    writer.coordinate(control.cx);
-    writer.coordinate(control.cy);
-    writer.dword(static_cast<DWORD>(control.id));
-    switch (control.controlClass) {
-    case res::ControlClass::Button: writer.ordinal(kButtonAtom); break;
-    case res::ControlClass::Static: writer.ordinal(kStaticAtom); break;
-    case res::ControlClass::ListView: writer.text(WC_LISTVIEWW); break;
-    case res::ControlClass::ProgressBar: writer.text(PROGRESS_CLASSW); break;
-    }
-    if (control.iconId != 0)
-        writer.ordinal(static_cast<WORD>(control.iconId));
-    else
-        writer.text(widenText(control.text));
-    writer.word(0);  // no creation data
 }
 
 int CALLBACK noteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
@@ -159,36 +59,6 @@ LRESULT CALLBACK followFocus(HWND button, UINT message, WPARAM wParam, LPARAM lP
         RemoveWindowSubclass(button, followFocus, 0);
     }
     return result;
-}
-
-// The DLGTEMPLATEEX of `dialog` as the dialog manager reads it, in memory, naming the font
-// `fontFace` at the template's size.
-std::vector<WORD> buildDialogTemplate(const res::DialogTemplate& dialog, std::wstring_view fontFace)
-{
-    const auto [style, extendedStyle] = win32Styles(dialog.style);
-    TemplateWriter writer;
-    writer.word(1);  // DLGTEMPLATEEX version
-    writer.word(0xFFFF);
-    writer.dword(0);  // help id
-    writer.dword(extendedStyle);
-    writer.dword(style);
-    writer.word(static_cast<WORD>(dialog.controls.size()));
-    writer.coordinate(dialog.x);
-    writer.coordinate(dialog.y);
-    writer.coordinate(dialog.cx);
-    writer.coordinate(dialog.cy);
-    writer.word(0);  // no menu
-    writer.word(0);  // the dialog class
-    writer.text(widenText(dialog.caption));
-    if (style & DS_SETFONT) {
-        writer.word(static_cast<WORD>(dialog.font.points));
-        writer.word(static_cast<WORD>(dialog.font.weight));
-        writer.word(static_cast<WORD>((dialog.font.italic ? 1 : 0) | DEFAULT_CHARSET << 8));
-        writer.text(fontFace);
-    }
-    for (const res::ControlTemplate& control : dialog.controls)
-        writeControl(writer, control);
-    return writer.take();
 }
 
 }  // namespace
@@ -258,8 +128,8 @@ INT_PTR TemplateDialog::doModal()
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
                                        ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&classes);
-    const std::vector<WORD> dialogTemplate =
-        buildDialogTemplate(m_template, dialogFontFace(m_template.font));
+    const std::vector<std::uint16_t> dialogTemplate =
+        dialogTemplateEx(m_template, dialogFontFace(m_template.font), widenText);
     const INT_PTR result = DialogBoxIndirectParamW(
         GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
         m_owner, dialogProc, reinterpret_cast<LPARAM>(this));

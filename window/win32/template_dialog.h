@@ -37,7 +37,7 @@ std::wstring dialogFontFace(const res::DialogFont& font);
 // at (0, 0) is centred as it opens, over its owner or, without one, on the screen. Button
 // clicks (IDOK also from Enter, IDCANCEL from Esc and the close box), window-menu commands and
 // F1 go to the core.
-class TemplateDialog : protected DialogView {
+class TemplateDialog : protected virtual DialogView {
 public:
     // `templateId` must name a template of res/.
     TemplateDialog(int templateId, HWND owner);

@@ -46,6 +46,9 @@ struct ControlTemplate {
     int iconId;             // the icon a kIcon static shows, else 0
     int x, y, cx, cy;       // dialog units
     std::uint32_t style;
+    // The string a screen reader announces as the name of a control that nothing visible names
+    // (a list without a label, a bar, an icon), else 0.
+    int nameId = 0;
 };
 
 struct DialogFont {

@@ -16,6 +16,18 @@
 
 namespace window {
 
+// The list's Size column, right-aligned: its width in dialog units across. The name column
+// takes what it leaves of the list's client area.
+inline constexpr int kSizeColumnWidth = 40;
+
+// The colour of a row that cannot be packed: a red that reads on white.
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+inline constexpr Rgb kProblemColour{0xB0, 0x00, 0x00};
+
 // One row of the list as the window shows it: "/" and the bare name, the file's size in bytes
 // (empty when it is not there) and why it cannot be packed (empty when it can), for its mark
 // and its tooltip.

@@ -1,6 +1,5 @@
 #include "window/qt/packer_dlg.h"
 
-#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -9,7 +8,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,8 +28,6 @@
 namespace {
 
 constexpr int kIconSize = 32;
-// The Size column's width, in dialog units across.
-constexpr int kSizeColumnWidth = 40;
 
 QString fromUtf8(std::string_view text)
 {
@@ -149,12 +145,7 @@ void CPackerDlg::initDialog()
 
     setWindowIcon(m_hIcon);
     InitFileListColumn();
-    // Names for screen readers, which do not read the column heading as the list's name.
-    m_fileList->setAccessibleName(window::loadString(res::IDS_SELECTED_FILES));
-    m_progress->setAccessibleName(window::loadString(res::IDS_PROGRESS));
     m_progress->setValue(0);
-    // A screen reader reads the line by its name, and what it says as its description.
-    m_budget->setAccessibleName(window::loadString(res::IDS_BUDGET));
 
     m_fileList->installEventFilter(this);
     m_fileList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -182,7 +173,7 @@ void CPackerDlg::InitFileListColumn()
     // The viewport is the list's client area; before any item it has no vertical scroll bar,
     // so the column comes to need a horizontal one when the vertical one appears.
     const int width = m_fileList->viewport()->width();
-    const int sizeWidth = kSizeColumnWidth * baseUnits().width() / 4;
+    const int sizeWidth = window::kSizeColumnWidth * baseUnits().width() / 4;
     m_fileList->setColumnCount(2);
     m_fileList->setHeaderLabels(
         {window::loadString(res::IDS_SELECTED_FILES), window::loadString(res::IDS_SIZE)});
@@ -272,8 +263,9 @@ void CPackerDlg::showRows(std::span<const window::ShownRow> rows)
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         if (!row.problem.empty()) {
             const QString problem = fromUtf8(row.problem);
+            const window::Rgb red = window::kProblemColour;
             for (const int column : {0, 1}) {
-                item->setForeground(column, QColor(0xB0, 0x00, 0x00));
+                item->setForeground(column, QColor(red.red, red.green, red.blue));
                 item->setToolTip(column, problem);
                 item->setData(column, Qt::AccessibleDescriptionRole, problem);
             }

@@ -269,9 +269,6 @@ void TemplateDialog::createControl(const res::ControlTemplate& control)
         if (control.style & res::kIcon) {
             // Drawn from the art that fits the screen's scale: the 64-pixel art at 2x.
             label->setPixmap(loadIcon(control.iconId).pixmap(QSize(32, 32), devicePixelRatioF()));
-            // The icon is the program's; without a name a screen reader announces a nameless
-            // image.
-            label->setAccessibleName(loadString(res::IDS_PRODUCT_NAME));
         } else {
             label->setText(text);
             label->setTextFormat(Qt::PlainText);
@@ -311,6 +308,9 @@ void TemplateDialog::createControl(const res::ControlTemplate& control)
         break;
     }
     }
+
+    if (control.nameId != 0)
+        widget->setAccessibleName(loadString(control.nameId));
 
     const bool button = control.controlClass == res::ControlClass::Button;
     const bool list = control.controlClass == res::ControlClass::ListView;

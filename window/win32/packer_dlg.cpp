@@ -122,9 +122,6 @@ void appendEntries(HMENU menu, const std::vector<window::MenuEntry>& entries)
     }
 }
 
-// The Size column's width, in dialog units across.
-constexpr int kSizeColumnWidth = 40;
-
 // A key pressed in the list as the core names it.
 window::Key listKey(WPARAM virtualKey)
 {
@@ -159,10 +156,6 @@ void CPackerDlg::initDialog()
     // The 16-pixel art, not the 32 scaled down.
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
     InitFileListColumn();
-    // Nothing visible names the list or the bar; a screen reader would announce them unnamed.
-    m_names.set(m_fileList, widenText(res::loadString(res::IDS_SELECTED_FILES)));
-    m_names.set(m_progress, widenText(res::loadString(res::IDS_PROGRESS)));
-    m_names.set(m_budget, widenText(res::loadString(res::IDS_BUDGET)));
     SendMessageW(m_progress, PBM_SETPOS, 0, 0);
 
     SendMessageW(m_fileList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
@@ -192,7 +185,7 @@ void CPackerDlg::InitFileListColumn()
 {
     RECT client;
     GetClientRect(m_fileList, &client);
-    RECT size{0, 0, kSizeColumnWidth, 0};
+    RECT size{0, 0, window::kSizeColumnWidth, 0};
     MapDialogRect(hwnd(), &size);
     std::wstring heading = widenText(res::loadString(res::IDS_SELECTED_FILES));
     LVCOLUMNW column{};
@@ -291,8 +284,9 @@ bool CPackerDlg::otherMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
                 answer = CDRF_NOTIFYITEMDRAW;
             } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
                 const std::size_t row = draw->nmcd.dwItemSpec;
+                const window::Rgb red = window::kProblemColour;
                 if (row < m_problems.size() && !m_problems[row].empty())
-                    draw->clrText = RGB(0xB0, 0x00, 0x00);
+                    draw->clrText = RGB(red.red, red.green, red.blue);
             }
             SetWindowLongPtrW(hwnd(), DWLP_MSGRESULT, answer);
             result = TRUE;

@@ -6,7 +6,6 @@
 
 #include "platform/win32.h"
 #include "res/dialog_template.h"
-#include "res/resource.h"
 #include "res/strings.h"
 #include "window/dialog_template_ex.h"
 #include "window/geometry.h"
@@ -161,17 +160,20 @@ INT_PTR CALLBACK TemplateDialog::dialogProc(HWND hwnd, UINT message, WPARAM wPar
 INT_PTR TemplateDialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        for (HWND child = GetWindow(m_hwnd, GW_CHILD); child;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-                m_names.set(child, widenText(res::loadString(res::IDS_PRODUCT_NAME)));
+    case WM_INITDIALOG: {
+        // The dialog manager creates the controls in template order, first on top.
+        HWND child = GetWindow(m_hwnd, GW_CHILD);
+        for (const res::ControlTemplate& control : m_template.controls) {
+            if (control.nameId != 0)
+                m_names.set(child, widenText(res::loadString(control.nameId)));
+            child = GetWindow(child, GW_HWNDNEXT);
         }
         core().run([this] { initDialog(); });
         makeTheFocusedButtonTheDefault();
         if (m_template.x == 0 && m_template.y == 0)
             centre();
         return TRUE;
+    }
     // Button clicks and menu commands (both code 0) are what the handler tables take.
     case WM_COMMAND:
         return HIWORD(wParam) == BN_CLICKED &&

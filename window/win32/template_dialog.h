@@ -71,8 +71,8 @@ protected:
     void endDialog(int result) override;
     void showReport(const Report& report) override;
 
-    // The names screen readers announce for controls nothing visible names; an icon is named
-    // after the product.
+    // What screen readers announce for controls nothing visible names: the names the template
+    // gives, and the descriptions the view sets.
     AccessibleNames m_names;
 
 private:

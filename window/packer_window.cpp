@@ -41,6 +41,12 @@ std::string pathOf(const ListedFile& row)
 
 }  // namespace
 
+std::array<ListColumn, 2> listColumns(int clientWidth, int sizeWidth)
+{
+    return {{{res::loadString(res::IDS_SELECTED_FILES), clientWidth - sizeWidth, false},
+             {res::loadString(res::IDS_SIZE), sizeWidth, true}}};
+}
+
 const HandlerEntry<PackerWindow> PackerWindow::kHandlerTable[] = {
     {res::IDC_ADD_FILES, Notification::Clicked, &PackerWindow::OnAddFiles},
     {res::IDC_MAKE_IMAGE, Notification::Clicked, &PackerWindow::OnMakeImage},

@@ -16,9 +16,20 @@
 
 namespace window {
 
-// The list's Size column, right-aligned: its width in dialog units across. The name column
-// takes what it leaves of the list's client area.
+// The list's Size column: its width in dialog units across.
 inline constexpr int kSizeColumnWidth = 40;
+
+// A column of the list: its heading, its width in pixels, and whether it is right-aligned.
+struct ListColumn {
+    std::string_view heading;
+    int width;
+    bool right;
+};
+
+// The list's columns, in order, for a list whose client area is `clientWidth` pixels across and
+// a Size column `sizeWidth` pixels wide (kSizeColumnWidth, converted): the names, left-aligned,
+// take what the sizes, right-aligned, leave.
+std::array<ListColumn, 2> listColumns(int clientWidth, int sizeWidth);
 
 // The colour of a row that cannot be packed: a red that reads on white.
 struct Rgb {
@@ -143,6 +154,7 @@ protected:
 private:
     static const HandlerEntry<PackerWindow> kHandlerTable[];
 
+    // What dropFiles() runs as its command.
     void addDropped(std::span<const std::string> paths);
     // Shows the rows and the budget, every file looked at on disk again; `selection` is
     // selected afterwards. Returns the budget line's text.

@@ -566,6 +566,17 @@ TEST_F(PackerWindowTest, TheWindowMenusAboutEntryOpensTheAboutBoxWhateverItsLowB
     EXPECT_EQ(added[1].text, "&About Quorvane...");
 }
 
+TEST(ListColumns, TheNamesTakeWhatTheRightAlignedSizesLeave)
+{
+    const auto columns = window::listColumns(342, 60);
+    EXPECT_EQ(columns[0].heading, "Selected Files");
+    EXPECT_EQ(columns[0].width, 282);
+    EXPECT_FALSE(columns[0].right);
+    EXPECT_EQ(columns[1].heading, "Size");
+    EXPECT_EQ(columns[1].width, 60);
+    EXPECT_TRUE(columns[1].right);
+}
+
 // --- geometry
 
 TEST(Geometry, DialogUnitsAreQuartersAndEighthsOfTheFontsBaseUnitsRoundedHalfAway)

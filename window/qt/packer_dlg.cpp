@@ -172,15 +172,15 @@ void CPackerDlg::InitFileListColumn()
 {
     // The viewport is the list's client area; before any item it has no vertical scroll bar,
     // so the column comes to need a horizontal one when the vertical one appears.
-    const int width = m_fileList->viewport()->width();
-    const int sizeWidth = window::kSizeColumnWidth * baseUnits().width() / 4;
-    m_fileList->setColumnCount(2);
-    m_fileList->setHeaderLabels(
-        {window::loadString(res::IDS_SELECTED_FILES), window::loadString(res::IDS_SIZE)});
-    m_fileList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_fileList->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    m_fileList->setColumnWidth(0, width - sizeWidth);
-    m_fileList->setColumnWidth(1, sizeWidth);
+    const auto columns = window::listColumns(m_fileList->viewport()->width(),
+                                             window::kSizeColumnWidth * baseUnits().width() / 4);
+    m_fileList->setColumnCount(int(columns.size()));
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const Qt::Alignment side = columns[i].right ? Qt::AlignRight : Qt::AlignLeft;
+        m_fileList->headerItem()->setText(i, fromUtf8(columns[i].heading));
+        m_fileList->headerItem()->setTextAlignment(i, side | Qt::AlignVCenter);
+        m_fileList->setColumnWidth(i, columns[i].width);
+    }
 }
 
 void CPackerDlg::popUpListMenu(const QPoint& globalPosition)

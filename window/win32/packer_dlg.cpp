@@ -14,7 +14,6 @@
 
 #include "platform/win32.h"
 #include "res/resource.h"
-#include "res/strings.h"
 #include "window/geometry.h"
 
 using platform::win32::widenText;
@@ -187,20 +186,17 @@ void CPackerDlg::InitFileListColumn()
     GetClientRect(m_fileList, &client);
     RECT size{0, 0, window::kSizeColumnWidth, 0};
     MapDialogRect(hwnd(), &size);
-    std::wstring heading = widenText(res::loadString(res::IDS_SELECTED_FILES));
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = client.right - client.left - size.right;
-    column.pszText = heading.data();
-    column.iSubItem = 0;
-    SendMessageW(m_fileList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    std::wstring sizeHeading = widenText(res::loadString(res::IDS_SIZE));
-    column.fmt = LVCFMT_RIGHT;
-    column.cx = size.right;
-    column.pszText = sizeHeading.data();
-    column.iSubItem = 1;
-    SendMessageW(m_fileList, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+    const auto columns = window::listColumns(client.right - client.left, size.right);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        std::wstring heading = widenText(columns[i].heading);
+        LVCOLUMNW column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = columns[i].right ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        column.cx = columns[i].width;
+        column.pszText = heading.data();
+        column.iSubItem = static_cast<int>(i);
+        SendMessageW(m_fileList, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
 }
 
 void CPackerDlg::popUpListMenu(POINT screen)

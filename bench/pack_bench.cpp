@@ -1,10 +1,15 @@
 // quorvane-pack create and extract against the floors beside them (floor_create.c,
 // floor_extract.c) and genromfs where it is installed, run as processes interleaved round by
-// round: each round runs every program once, in an order that turns from round to round, so
-// that the machine's drift falls on all of them alike. Wall time from the spawn to the end of
-// wait4, CPU time (user + system) from wait4's rusage; medians and ratios to the floor.
+// round: each round runs every program once, in an order drawn afresh for every round, so that
+// the machine's drift, and what one program leaves the next (dirty pages an fsync must write
+// out), fall on all of them alike. Each program runs from a copy made the same way in the
+// bench's folder: a file the linker wrote sits in the page cache in smaller pieces than a
+// copied one, and takes a few more page faults to start. Wall time from the spawn to the end
+// of wait4, CPU time (user + system) from wait4's rusage; medians and ratios to the floor.
 //
-// pack_bench [ROUNDS]   (default 400; at least 200 are worth reading)
+// pack_bench [ROUNDS [BASELINE]]   (ROUNDS: default 400; at least 200 are worth reading)
+// BASELINE: another quorvane-pack (one built from an earlier commit, say), run in the same
+// rounds, so that what a change saved is not lost in the machine's drift between two runs.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -93,9 +100,13 @@ void compare(const std::string& title, std::vector<Program>& programs, int round
         program.wall.clear();
         program.cpu.clear();
     }
+    std::vector<std::size_t> order(programs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::mt19937 random(19);  // the same orders in every run of the bench
     for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < programs.size(); ++i)
-            runOnce(programs[(i + static_cast<std::size_t>(round)) % programs.size()]);
+        std::shuffle(order.begin(), order.end(), random);
+        for (const std::size_t i : order)
+            runOnce(programs[i]);
     }
     std::printf("%s, %d rounds (medians; ratio to the floor)\n", title.c_str(), rounds);
     const double floorWall = median(programs[0].wall), floorCpu = median(programs[0].cpu);
@@ -122,6 +133,15 @@ int main(int argc, char** argv)
         return 1;
     const fs::path top = stem;
     try {
+        fs::create_directories(top / "bin");
+        const auto copied = [&](const fs::path& program, const std::string& name) {
+            fs::copy_file(program, top / "bin" / name);
+            return (top / "bin" / name).string();
+        };
+        const std::string pack = copied(QUORVANE_PACK, "quorvane-pack");
+        const std::string floorCreate = copied(QUORVANE_FLOOR_CREATE, "floor_create");
+        const std::string floorExtract = copied(QUORVANE_FLOOR_EXTRACT, "floor_extract");
+        const std::string baseline = argc > 2 ? copied(argv[2], "baseline") : "";
         // A full image: 15 files, 130,752 bytes.
         fs::create_directories(top / "site");
         std::vector<std::string> inputs;
@@ -138,12 +158,15 @@ int main(int argc, char** argv)
             const fs::path out = top / std::to_string(entries);
             fs::create_directories(out);
             // The images themselves make up the last entries.
-            for (int i = 0; i < entries - (genromfs ? 3 : 2); ++i)
+            for (int i = 0; i < entries - (genromfs ? 3 : 2) - (baseline.empty() ? 0 : 1); ++i)
                 std::fclose(std::fopen((out / std::to_string(i)).c_str(), "wb"));
             std::vector<Program> programs{
-                {"floor", {QUORVANE_FLOOR_CREATE, (out / "floor.bin").string()}},
-                {"quorvane-pack create", {QUORVANE_PACK, "create", "-o", (out / "a.bin").string()}},
+                {"floor", {floorCreate, (out / "floor.bin").string()}},
+                {"quorvane-pack create", {pack, "create", "-o", (out / "a.bin").string()}},
             };
+            if (!baseline.empty())
+                programs.push_back(
+                    {"baseline create", {baseline, "create", "-o", (out / "b.bin").string()}});
             for (Program& program : programs)
                 program.argv.insert(program.argv.end(), inputs.begin(), inputs.end());
             if (genromfs)
@@ -160,13 +183,17 @@ int main(int argc, char** argv)
         fs::create_directories(top / "x1");
         fs::create_directories(top / "x2");
         std::vector<Program> extract{
-            {"floor",
-             {QUORVANE_FLOOR_EXTRACT, image, (top / "x1").string()},
-             (top / "x1").string()},
+            {"floor", {floorExtract, image, (top / "x1").string()}, (top / "x1").string()},
             {"quorvane-pack extract",
-             {QUORVANE_PACK, "extract", image, "-C", (top / "x2").string()},
+             {pack, "extract", image, "-C", (top / "x2").string()},
              (top / "x2").string()},
         };
+        if (!baseline.empty()) {
+            fs::create_directories(top / "x3");
+            extract.push_back({"baseline extract",
+                               {baseline, "extract", image, "-C", (top / "x3").string()},
+                               (top / "x3").string()});
+        }
         compare("extract of a full image (15 files)", extract, rounds);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pack_bench: %s\n", error.what());

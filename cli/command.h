@@ -35,11 +35,20 @@ void report(std::string_view text);
 // stdio, not iostream, so that starting it sets up no stream or locale.
 void print(std::string_view text);
 
+// The top of quorvane-pack and of the serve program it hands `serve` to: prepares the
+// standard streams and the signals, passes `run` the arguments after the program's name and
+// reports what it throws (a usage error with the hint to --help, a file error, running out of
+// memory) with its exit code. Returns the exit code.
+int runProgram(int argc, char** argv, int (*run)(std::span<const std::string_view> args));
+
 int runCreate(std::span<const std::string_view> args);
 int runList(std::span<const std::string_view> args);
 int runVerify(std::span<const std::string_view> args);
 int runExtract(std::span<const std::string_view> args);
 int runCheck(std::span<const std::string_view> args);
+// Hands the arguments to quorvane-serve, the program that serves an image over HTTP: it is
+// kept apart so that the packer, which build steps start once per image, carries no HTTP
+// server.
 int runServe(std::span<const std::string_view> args);
 
 }  // namespace cli

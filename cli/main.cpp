@@ -1,17 +1,9 @@
 // quorvane-pack: the image packer for scripts and build systems.
 
 #include <array>
-#include <cstdio>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "cli/command.h"
-#include "filelist/list_file.h"
-#include "platform/file.h"
-#include "platform/file_error.h"
-#include "platform/process.h"
-#include "platform/signals.h"
 #include "res/version.h"
 
 namespace cli {
@@ -65,7 +57,7 @@ void printHelp()
     print(kHelpTail);
 }
 
-int run(const std::vector<std::string_view>& args)
+int run(std::span<const std::string_view> args)
 {
     if (args.empty())
         throw UsageError("no command given");
@@ -81,55 +73,15 @@ int run(const std::vector<std::string_view>& args)
     }
     for (const Command& command : kCommands) {
         if (command.name == args[0])
-            return command.run(std::span(args).subspan(1));
+            return command.run(args.subspan(1));
     }
     throw UsageError("unknown command '" + std::string(args[0]) + "'");
 }
 
 }  // namespace
-
-// Standard error is unbuffered: nothing is allocated, so a report gets out even when memory
-// has run out.
-void report(std::string_view text)
-{
-    std::fputs("quorvane-pack: ", stderr);
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-}
-
-void print(std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 }  // namespace cli
 
 int main(int argc, char** argv)
 {
-    platform::prepareStandardStreams();
-    platform::installSignalHandling();
-    try {
-        const std::vector<std::string> arguments = platform::arguments(argc, argv);
-        const int code =
-            cli::run(std::vector<std::string_view>(arguments.begin(), arguments.end()));
-        // A listing that never reached its reader (a full disk, a closed pipe) is no success.
-        platform::flushStandardOutput();
-        return code;
-    } catch (const cli::UsageError& error) {
-        cli::report(error.what());
-        std::fputs("Try 'quorvane-pack --help' for more information.\n", stderr);
-        return cli::kExitUsage;
-    } catch (const filelist::ListError& error) {
-        // The line is the user's to mend; the command line was right.
-        cli::report(error.what());
-        return cli::kExitUsage;
-    } catch (const platform::FileException& error) {
-        cli::report(error.what());
-        return cli::kExitFileError;
-    } catch (const std::bad_alloc&) {
-        // Whatever the command had begun is undone by now: nothing is written until an image
-        // is whole, and its temporary file went with the stack.
-        cli::report("Out of memory.");
-        return cli::kExitFileError;
-    }
+    return cli::runProgram(argc, argv, cli::run);
 }

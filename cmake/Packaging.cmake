@@ -6,6 +6,8 @@ include(GNUInstallDirs)
 set(QUORVANE_LINUX_DIR ${PROJECT_SOURCE_DIR}/res/linux)
 
 install(TARGETS quorvane-pack EXPORT QuorvaneTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# quorvane-pack serve's program, which quorvane-pack finds from its own folder.
+install(TARGETS quorvane-serve RUNTIME DESTINATION ${QUORVANE_SERVE_DIR})
 
 # Manual pages and the changelog are installed gzip-compressed, as Debian's policy asks; man
 # reads both forms. The window's page only where the window is built.

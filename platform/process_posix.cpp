@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "errno_cause.h"
 
@@ -38,6 +39,38 @@ std::string readStandardInput()
         }
         text.append(chunk, static_cast<std::size_t>(got));
     }
+}
+
+std::string programFolder()
+{
+    constexpr const char* kOwnFile = "/proc/self/exe";
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(kOwnFile, path.data(), path.size());
+        if (length < 0)
+            throw FileException(causeFromErrno(errno), kOwnFile);
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    // The kernel's path is absolute: the folder ends before the last slash.
+    path.resize(path.rfind('/'));
+    return path;
+}
+
+int handOver(const std::string& path, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    // What stdio holds would be lost with this program.
+    std::fflush(nullptr);
+    ::execv(path.c_str(), argv.data());
+    throw FileException(causeFromErrno(errno), path);
 }
 
 }  // namespace platform

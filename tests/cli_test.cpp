@@ -673,6 +673,88 @@ TEST_F(PackCreate, AReadOnlyFileSystemIsAccessDenied)
 }
 #endif  // !_WIN32
 
+class PackServe : public TempFolderTest {};
+
+// serve is quorvane-serve's, which the packer finds from its own file's folder and hands the
+// arguments to as they are; a copy of the packer shows where it looks, and that a missing or
+// broken server is reported.
+TEST_F(PackServe, TheServerIsFoundFromThePackersOwnFolderAndTakesTheArguments)
+{
+    const fs::path built = fs::path(kPack).parent_path();
+    const std::string exe = fs::path(kPack).extension().string();  // ".exe" on Windows
+    const std::string server = "quorvane-serve" + exe;
+    writeFile("bad one.bin", fromHex("6A 75 6E 6B"));
+    const std::string notAnImage =
+        "quorvane-pack: bad one.bin: prefix says 1786080875 bytes but the file holds 0 after it\n";
+    const std::string besideIt = absolute("bin/" + server);
+    struct Row {
+        const char* what;
+        std::string serverFolder;  // empty: none
+        bool runnable;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    };
+    std::vector<Row> rows{
+        {"beside it", "bin", true, {"serve", "bad one.bin"}, 1, notAnImage},
+        // Quotes, blanks and backslashes reach it as given (on Windows: quoted again).
+        {"beside it, a value to quote",
+         "bin",
+         true,
+         {"serve", "bad one.bin", "--port", R"(8"0\\ 0\)"},
+         2,
+         "quorvane-pack: invalid port '8\"0\\\\ 0\\'\n"
+         "Try 'quorvane-pack --help' for more information.\n"},
+#ifdef _WIN32
+        {"nowhere",
+         "",
+         true,
+         {"serve", "bad one.bin"},
+         3,
+         "quorvane-pack: cannot serve: quorvane-serve.exe was not found (looked for " + besideIt +
+             ")\n"},
+#else
+        {"where an install puts it",
+         "bin/" QUORVANE_SERVE_INSTALLED,
+         true,
+         {"serve", "bad one.bin"},
+         1,
+         notAnImage},
+        {"nowhere",
+         "",
+         true,
+         {"serve", "bad one.bin"},
+         3,
+         "quorvane-pack: cannot serve: quorvane-serve was not found (looked for " + besideIt +
+             " and " + absolute("bin/" QUORVANE_SERVE_INSTALLED "/quorvane-serve") + ")\n"},
+        {"beside it, not runnable",
+         "bin",
+         false,
+         {"serve", "bad one.bin"},
+         3,
+         "quorvane-pack: Access to " + besideIt + " was denied.\n"},
+#endif
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all("bin");
+        fs::remove_all("libexec");
+        fs::create_directories("bin");
+        fs::copy_file(kPack, "bin/quorvane-pack" + exe);
+        if (!row.serverFolder.empty()) {
+            fs::create_directories(row.serverFolder);
+            const fs::path copy = fs::path(row.serverFolder) / server;
+            fs::copy_file(built / server, copy);
+            if (!row.runnable)
+                fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        const RunResult run = runProgram(absolute("bin/quorvane-pack" + exe), row.args);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST(PackOutput, AListingThatCannotBeWrittenIsAFileError)
 {
     if (!fs::exists("/dev/full"))
@@ -697,31 +779,36 @@ TEST(PackInfo, HelpAndVersion)
 }
 
 #ifdef _WIN32
-TEST(PackInfo, ExeCarriesItsVersionAndTheUtf8Manifest)
+// Both programs: the packer and the server it hands serve to.
+TEST(PackInfo, ExesCarryTheirVersionAndTheUtf8Manifest)
 {
-    const std::wstring exe = std::filesystem::path(kPack).wstring();
-    const HMODULE module = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr);
+    const fs::path pack(kPack);
+    for (const fs::path& program : {pack, pack.parent_path() / "quorvane-serve.exe"}) {
+        SCOPED_TRACE(program.string());
+        const std::wstring exe = program.wstring();
+        const HMODULE module = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr);
 
-    // Both resources are number 1; RT_VERSION and RT_MANIFEST spelt for the wide API.
-    const HRSRC version = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
-    ASSERT_NE(version, nullptr);
-    const auto* block =
-        static_cast<const unsigned char*>(::LockResource(::LoadResource(module, version)));
-    // VS_FIXEDFILEINFO follows the block's key, L"VS_VERSION_INFO", at offset 40.
-    VS_FIXEDFILEINFO fixed{};
-    std::memcpy(&fixed, block + 40, sizeof fixed);
-    EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000001u);
+        // Both resources are number 1; RT_VERSION and RT_MANIFEST spelt for the wide API.
+        const HRSRC version = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
+        ASSERT_NE(version, nullptr);
+        const auto* block =
+            static_cast<const unsigned char*>(::LockResource(::LoadResource(module, version)));
+        // VS_FIXEDFILEINFO follows the block's key, L"VS_VERSION_INFO", at offset 40.
+        VS_FIXEDFILEINFO fixed{};
+        std::memcpy(&fixed, block + 40, sizeof fixed);
+        EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
+        EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
+        EXPECT_EQ(fixed.dwFileVersionLS, 0x00000001u);
 
-    const HRSRC manifest = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-    ASSERT_NE(manifest, nullptr);
-    const std::string text(
-        static_cast<const char*>(::LockResource(::LoadResource(module, manifest))),
-        ::SizeofResource(module, manifest));
-    EXPECT_NE(text.find(">UTF-8</activeCodePage>"), std::string::npos) << text;
-    ::FreeLibrary(module);
+        const HRSRC manifest = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+        ASSERT_NE(manifest, nullptr);
+        const std::string text(
+            static_cast<const char*>(::LockResource(::LoadResource(module, manifest))),
+            ::SizeofResource(module, manifest));
+        EXPECT_NE(text.find(">UTF-8</activeCodePage>"), std::string::npos) << text;
+        ::FreeLibrary(module);
+    }
 }
 #endif
 

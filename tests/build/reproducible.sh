@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release artifacts twice from the commit checked out here, each time in a clone of
 # its own at another path, as a user would (README: Install, Windows), and checks
-# that every artifact comes out byte for byte the same: the Debian package, the two Windows
+# that every artifact comes out byte for byte the same: the Debian package, the Windows
 # programs as they ship, the portable zip and the installer. Also checks that what ships is
 # stripped. Prints each artifact's SHA-256. Uncommitted changes are not in the clones.
 # Usage: reproducible.sh [WORK]  (default: a temporary folder, removed at the end)
@@ -46,6 +46,7 @@ build "$first" && build "$second" || exit 1
 artifacts=("build-pack/quorvane_${version}_$(dpkg --print-architecture).deb"
            "build-windows/release/Quorvane-$version-windows/Quorvane.exe"
            "build-windows/release/Quorvane-$version-windows/quorvane-pack.exe"
+           "build-windows/release/Quorvane-$version-windows/quorvane-serve.exe"
            "build-windows/Quorvane-$version-windows.zip"
            "build-windows/QuorvaneSetup-$version.exe")
 for artifact in "${artifacts[@]}"; do
@@ -57,7 +58,7 @@ for artifact in "${artifacts[@]}"; do
 done
 
 tree=$first/quorvane
-for exe in Quorvane.exe quorvane-pack.exe; do
+for exe in Quorvane.exe quorvane-pack.exe quorvane-serve.exe; do
   shipped=$tree/build-windows/release/Quorvane-$version-windows/$exe
   check "$exe as it ships has no symbols or debug sections" \
     sh -c '! x86_64-w64-mingw32-objdump -h "$1" | grep -q "\.debug" &&
@@ -67,9 +68,9 @@ check "the Windows programs are a Release build" \
   grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$tree/build-windows/CMakeCache.txt"
 unpacked=$work/deb
 dpkg-deb -x "$tree/${artifacts[0]}" "$unpacked"
-for program in Quorvane quorvane-pack; do
+for program in bin/Quorvane bin/quorvane-pack libexec/quorvane/quorvane-serve; do
   check "$program in the package is stripped" \
-    sh -c 'file -b "$1" | grep -q ", stripped"' _ "$unpacked/usr/bin/$program"
+    sh -c 'file -b "$1" | grep -q ", stripped"' _ "$unpacked/usr/$program"
 done
 check "the Linux programs are a Release build" \
   grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$tree/build-pack/CMakeCache.txt"

@@ -89,7 +89,8 @@ else
 fi
 
 package_dir=usr/share/cmake/Quorvane
-expected_files=(usr/bin/quorvane-pack usr/share/man/man1/quorvane-pack.1.gz
+expected_files=(usr/bin/quorvane-pack usr/libexec/quorvane/quorvane-serve
+                usr/share/man/man1/quorvane-pack.1.gz
                 usr/share/doc/quorvane/copyright usr/share/doc/quorvane/changelog.gz
                 "$package_dir/QuorvaneConfig.cmake" "$package_dir/QuorvaneConfigVersion.cmake"
                 "$package_dir/QuorvaneImage.cmake" "$package_dir/QuorvaneTargets.cmake"
@@ -113,11 +114,11 @@ else
   fail "staged tree holds the expected files" "missing: ${missing[*]}"
 fi
 
-# A program in /usr/bin should find its libraries through the system, not a run path.
-for program in quorvane-pack Quorvane; do
-  [ -f "$stage/usr/bin/$program" ] || continue
-  if readelf -d "$stage/usr/bin/$program" | grep -q -E 'RPATH|RUNPATH'; then
-    fail "$program carries no run path" "$(readelf -d "$stage/usr/bin/$program" | grep PATH)"
+# An installed program should find its libraries through the system, not a run path.
+for program in bin/quorvane-pack bin/Quorvane libexec/quorvane/quorvane-serve; do
+  [ -f "$stage/usr/$program" ] || continue
+  if readelf -d "$stage/usr/$program" | grep -q -E 'RPATH|RUNPATH'; then
+    fail "$program carries no run path" "$(readelf -d "$stage/usr/$program" | grep PATH)"
   else
     pass "$program carries no run path"
   fi
@@ -254,7 +255,7 @@ fields="Package=$(dpkg-deb -f "$deb" Package) Version=$(dpkg-deb -f "$deb" Versi
 # Each shared library a packaged program links must come from a package the control file
 # names: the package of the file this machine's loader finds for it.
 wanted_depends=()
-for program in "$stage"/usr/bin/*; do
+for program in "$stage"/usr/bin/* "$stage"/usr/libexec/quorvane/*; do
   loader_view=$(ldd "$program")
   for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     # "name => path (address)", or for the dynamic loader "path (address)".
@@ -361,6 +362,31 @@ else
        "exit $status, output '$output', length ${length:-none}
 expected $expected_hex
 actual   $actual_hex"
+fi
+
+# serve from the installed packer: it finds its server in ../libexec/quorvane and serves the
+# image until Ctrl+C (SIGINT).
+serve_log=$work/serve.out
+(cd "$work/pack" && exec timeout -s INT 30 "$bin/quorvane-pack" serve a.bin --port 0 \
+   >"$serve_log" 2>&1) &
+serve_pid=$!
+for _ in $(seq 1 100); do
+  grep -q 'Ctrl+C stops' "$serve_log" 2>/dev/null && break
+  sleep 0.1
+done
+port=$(sed -n 's|^Serving a.bin at http://127.0.0.1:\([0-9]*\)/ (Ctrl+C stops)$|\1|p' "$serve_log")
+served=$(python3 -c 'import sys, urllib.request
+print(urllib.request.urlopen("http://127.0.0.1:" + sys.argv[1] + "/index.htm", timeout=10).read().decode(), end="")' \
+       "${port:-0}" 2>&1)
+kill -INT "$serve_pid" 2>/dev/null
+wait "$serve_pid"
+status=$?
+if [ -n "$port" ] && [ "$served" = "<p>hi</p>" ] && [ $status -eq 0 ] &&
+   [ "$(tail -n 1 "$serve_log")" = "Stopped." ]; then
+  pass "$bin/quorvane-pack serve: index.htm served, Ctrl+C stops it (exit 0)"
+else
+  fail "$bin/quorvane-pack serve" "exit $status, served '$served', output:
+$(cat "$serve_log")"
 fi
 
 # The three lines of a firmware build, with nothing but the package to find them.

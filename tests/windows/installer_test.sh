@@ -65,6 +65,8 @@ starts_in_documents() {
 install
 check "the window is installed" test -f "$folder/Quorvane.exe"
 check "quorvane-pack is installed" test -f "$folder/quorvane-pack.exe"
+check "the server quorvane-pack serve starts is installed beside it" \
+  test -f "$folder/quorvane-serve.exe"
 check "the readme, with cpp-httplib's licence, is installed" \
   grep -q 'cpp-httplib' "$folder/README.txt"
 check "the Start menu shortcut is there" test -f "$shortcut"

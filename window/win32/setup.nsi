@@ -1,6 +1,6 @@
 ; The Windows installer: both programs under Program Files, a Start menu shortcut to the
 ; window, and an uninstaller in the list of installed programs. /S installs or uninstalls
-; without asking. makensis is given VERSION, OUTFILE, WINDOW_EXE and PACK_EXE (window/win32/CMakeLists.txt).
+; without asking. makensis is given VERSION, OUTFILE, WINDOW_EXE, PACK_EXE and SERVE_EXE (window/win32/CMakeLists.txt).
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -41,7 +41,9 @@ Section "Quorvane"
   SetOutPath "$INSTDIR"
   File "/oname=Quorvane.exe" "${WINDOW_EXE}"
   File "/oname=quorvane-pack.exe" "${PACK_EXE}"
-  ; The readme carries the licence of the code quorvane-pack.exe is built with.
+  ; quorvane-pack serve starts it from the folder quorvane-pack.exe is in.
+  File "/oname=quorvane-serve.exe" "${SERVE_EXE}"
+  ; The readme carries the licence of the code quorvane-serve.exe is built with.
   File "/oname=README.txt" "${README_TXT}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   ; The window starts in the folder its user picks files from and writes a.bin to: their own
@@ -65,6 +67,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Quorvane.lnk"
   Delete "$INSTDIR\Quorvane.exe"
   Delete "$INSTDIR\quorvane-pack.exe"
+  Delete "$INSTDIR\quorvane-serve.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\Uninstall.exe"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -81,11 +81,16 @@ class Server:
     """quorvane-pack serve IMAGE --port 0, its output read line by line."""
 
     # However this test ends, the server stops itself: timeout interrupts it after this long
-    # (and kills it 10 s later), and passes on the test's own Ctrl+C.
+    # (and kills it 10 s later), and passes on the test's own Ctrl+C. In the foreground it is
+    # one signal, as from a terminal; otherwise timeout sends it to its child and again to the
+    # whole group, and the second, like a user's second Ctrl+C, may end the server as it stops.
+    # Under wine the group is what a console's Ctrl+C reaches on Windows: the packer and the
+    # server it started, which wine runs as processes of their own.
     LIFETIME_S = 240
 
-    def __init__(self, command, image):
-        watchdog = ["timeout", "--signal=INT", "--kill-after=10", str(self.LIFETIME_S)]
+    def __init__(self, command, image, whole_console):
+        watchdog = ["timeout"] + ([] if whole_console else ["--foreground"]) + [
+            "--signal=INT", "--kill-after=10", str(self.LIFETIME_S)]
         self.process = subprocess.Popen(watchdog + command + ["serve", image, "--port", "0"],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
@@ -288,7 +293,7 @@ def main():
               f"exit {refused.returncode}: {refused.stderr!r}, verify: {verify.stderr!r}")
 
         os.chdir(work)
-        server = Server(command, "a.bin")
+        server = Server(command, "a.bin", whole_console=bool(arguments.runner))
         try:
             check(server.port is not None, "serve prints the URL to open",
                   f"{server.first_line!r} {server.errors}")

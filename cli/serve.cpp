@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command.h"
@@ -13,7 +14,10 @@ namespace cli {
 // (QUORVANE_SERVE_INSTALLED, relative to that folder; empty where it goes beside).
 int runServe(std::span<const std::string_view> args)
 {
-    const std::string folder = platform::programFolder();
+    const std::string file = platform::programFile();
+    // The folder with its last separator, after which joinPath adds none.
+    const std::string_view folder =
+        std::string_view(file).substr(0, file.size() - platform::baseName(file).size());
     std::vector<std::string> places{platform::joinPath(folder, QUORVANE_SERVE_NAME)};
     if constexpr (sizeof QUORVANE_SERVE_INSTALLED > 1)
         places.push_back(platform::joinPath(

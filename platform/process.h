@@ -22,9 +22,9 @@ bool standardOutputIsTerminal() noexcept;
 // FileException naming "standard input" when it cannot be read.
 std::string readStandardInput();
 
-// The folder of the running program's file, as the system knows it (never from argv[0] or a
-// search of PATH). Throws FileException when the system does not tell it.
-std::string programFolder();
+// The running program's own file, as the system knows it (never from argv[0] or a search of
+// PATH). Throws FileException when the system does not tell it.
+std::string programFile();
 
 // Hands the process over to the program file at `path`, which gets `args` after its name,
 // exactly, and this process's standard streams and console: on POSIX it replaces this

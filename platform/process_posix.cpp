@@ -41,7 +41,7 @@ std::string readStandardInput()
     }
 }
 
-std::string programFolder()
+std::string programFile()
 {
     constexpr const char* kOwnFile = "/proc/self/exe";
     std::string path(256, '\0');
@@ -55,8 +55,6 @@ std::string programFolder()
         }
         path.resize(path.size() * 2);
     }
-    // The kernel's path is absolute: the folder ends before the last slash.
-    path.resize(path.rfind('/'));
     return path;
 }
 

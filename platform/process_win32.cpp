@@ -142,7 +142,7 @@ std::string readStandardInput()
     }
 }
 
-std::string programFolder()
+std::string programFile()
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -156,7 +156,6 @@ std::string programFolder()
         }
         path.resize(path.size() * 2);
     }
-    path.resize(path.find_last_of(L"\\/"));
     return win32::narrow(path);
 }
 

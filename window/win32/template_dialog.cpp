@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/file_error.h"
+#include "platform/process.h"
 #include "platform/win32.h"
 #include "res/dialog_template.h"
 #include "res/strings.h"
@@ -12,7 +14,6 @@
 
 namespace window {
 
-using platform::win32::narrow;
 using platform::win32::widenText;
 
 namespace {
@@ -85,17 +86,12 @@ std::wstring dialogFontFace(const res::DialogFont& font)
 const std::wstring& applicationName()
 {
     static const std::wstring name = [] {
-        std::wstring path(MAX_PATH, L'\0');
-        for (;;) {
-            const DWORD length =
-                GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-            if (length < path.size()) {
-                path.resize(length);
-                break;
-            }
-            path.resize(path.size() * 2);
+        try {
+            return widenText(applicationNameFromPath(platform::programFile()));
+        } catch (const platform::FileException&) {
+            // A box captioned with no name still shows its text.
+            return std::wstring();
         }
-        return widenText(applicationNameFromPath(narrow(path)));
     }();
     return name;
 }
